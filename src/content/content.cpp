@@ -1,0 +1,15 @@
+// Registers the game's templates and screens in dependency order.
+#include "content/content.h"
+
+#include "content/registry.h"
+
+namespace content {
+
+void registerAll(platform::Runtime& rt) {
+    registerWaterTemplates(rt);
+    registerPieceTemplates(rt);
+    registerDemoScreens(rt);
+    registerGameScreen(rt);
+}
+
+}  // namespace content

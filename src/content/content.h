@@ -1,0 +1,22 @@
+// The game's authored content: piece templates and screens registered with the runtime, and the
+// report the headless runner prints for a game screen.
+#pragma once
+
+#include <string>
+
+#include "platform/runtime.h"
+
+namespace content {
+
+// Registers every template and screen of the game with the runtime (once per runtime).
+void registerAll(platform::Runtime& rt);
+
+// Starts the game screen on global level `level` (optionally showing the stored solution).
+// Returns false with a reason when the level cannot be started.
+bool startGame(platform::Runtime& rt, int level, bool solution, std::string* why);
+
+// One JSON object describing the game screen's board: level, pieces, goals, markers, solved,
+// frames (and more as the game grows). Empty when no game screen is showing.
+std::string gameReport(platform::Runtime& rt);
+
+}  // namespace content

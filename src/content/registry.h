@@ -1,0 +1,13 @@
+// Registration entry points of the content areas; content::registerAll calls each once.
+#pragma once
+
+#include "platform/runtime.h"
+
+namespace content {
+
+void registerDemoScreens(platform::Runtime& rt);     // demo.cpp: screens to look at the renderer and widgets
+void registerPieceTemplates(platform::Runtime& rt);  // pieces*.cpp: the board's piece catalogue
+void registerWaterTemplates(platform::Runtime& rt);  // water*.cpp: water controllers and water clones
+void registerGameScreen(platform::Runtime& rt);      // game_screen.cpp: the "Game" screen
+
+}  // namespace content

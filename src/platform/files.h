@@ -1,0 +1,60 @@
+// Files in the app's persistent data directory and crash-safe whole-file writes.
+// File names are checked so that no name built from outside input can leave its directory.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::files {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// True for a plain file name: not empty, no '/', '\\' or NUL, not "." or "..".
+bool isSafeName(std::string_view name);
+
+// Reads a whole file; nullopt when it does not exist or cannot be read.
+std::optional<Bytes> readFile(const std::filesystem::path& path);
+
+// Writes a whole file crash-safe: writes "<path>.tmp", flushes it to disk, then renames it over
+// `path`, so an interruption leaves either the old or the new file. Returns false (and leaves the
+// old file untouched) on any failure; `error` receives a reason when given.
+bool writeAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                 std::string* error = nullptr);
+
+// A directory the app reads and writes by plain file names (the persistent data directory,
+// the development resource directory). Names that are not safe are refused.
+class Directory {
+public:
+    Directory() = default;
+    explicit Directory(std::filesystem::path root) : root_(std::move(root)) {}
+
+    const std::filesystem::path& root() const { return root_; }
+    bool valid() const { return !root_.empty(); }
+    // Full path of a name inside the directory; nullopt for an unsafe name or an unset directory.
+    std::optional<std::filesystem::path> pathOf(std::string_view name) const;
+
+    bool exists(std::string_view name) const;
+    bool remove(std::string_view name) const;
+    std::optional<Bytes> read(std::string_view name) const;
+    // Crash-safe whole-file write; creates the directory when missing.
+    bool write(std::string_view name, std::span<const std::uint8_t> bytes, std::string* error = nullptr) const;
+
+private:
+    std::filesystem::path root_;
+};
+
+// The per-user data directory: $ACEQUIA_DATA_DIR when set, else $XDG_DATA_HOME/acequia,
+// else ~/.local/share/acequia. A path given on the command line overrides all of these.
+std::filesystem::path defaultDataDirectory();
+
+// The persistent data directory the game uses (set by the front end at start-up).
+Directory& dataDirectory();
+// The development resource directory (desktop development runs only; unset by default).
+Directory& developmentDirectory();
+
+}  // namespace platform::files
