@@ -1,0 +1,90 @@
+// Shared vocabulary of the water behaviours: side numbers, colour tags, the sensor layer and
+// names, safe handles to nodes of other pieces, and the clone convention for water clones.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/behaviour.h"
+#include "platform/math.h"
+#include "platform/node.h"
+#include "platform/runtime.h"
+
+namespace water {
+
+using platform::Node;
+using platform::Quat;
+using platform::TemplateRef;
+using platform::Vec3;
+
+// Side numbers of a piece's openings: 1 = -x, 2 = +z, 3 = +x, 4 = -z, 5 = centre, 6 = sixth.
+constexpr int kSides = 6;
+
+// Names the water network relies on.
+inline constexpr std::string_view kLayerObjeto = "Objeto";  // sensor spheres
+inline constexpr std::string_view kTagMap1 = "Map1";        // piece top without a centre inlet
+inline constexpr std::string_view kEsferas = "esferas";     // sphere group of a block
+inline constexpr std::string_view kEsferaCas = "esferaCas"; // cascade spheres EndCascada shows
+
+// Colour number 1..4 of a colour tag "color1".."color4"; 0 for any other tag.
+int colourNumber(std::string_view tag);
+// "color1".."color4" for 1..4; empty for any other number.
+std::string colourTag(int colour);
+// Colour number of `tag` when it is one of the first `maxColour` colours, else `previous`
+// (the water members keep their last colour when a tag is not one they know).
+int colourOr(std::string_view tag, int previous, int maxColour = 4);
+
+// Index of the layer "Objeto" (looked up by name; -1 while it is not registered).
+int objetoLayer();
+bool onObjetoLayer(const Node& n);
+
+// Probe offset (world x, z) of the origin search for sides 1..5.
+Vec3 originProbeOffset(int side);
+// Shown and parking local positions of the outlet spheres of sides 1..4 (older members).
+Vec3 shownPosition(int side);
+Vec3 parkingPosition(int side);
+
+// A handle to a node that may belong to another piece and go away at any time. It attaches a
+// small marker component to the node the first time the node is tracked; the handle reads as
+// empty once the node has been deleted or its removal is pending.
+class NodeRef {
+public:
+    NodeRef() = default;
+    explicit NodeRef(Node* n) { reset(n); }
+    void reset(Node* n = nullptr);
+    // The node while it exists, else nullptr.
+    Node* get() const;
+    explicit operator bool() const { return get() != nullptr; }
+    bool is(const Node* n) const { return n && get() == n; }
+
+private:
+    Node* node_ = nullptr;
+    std::weak_ptr<void> life_;
+};
+
+// Clone convention of the water clones: clone `t` at `localPos` with the world turn `turn`,
+// make it a child of `parent` keeping its world turn and size, then set its local position to
+// the same numbers and, when given, its local scale. Returns nullptr without a template.
+Node* cloneLocal(platform::Runtime& rt, TemplateRef t, Node& parent, Vec3 localPos, Quat turn,
+                 const Vec3* localScale = nullptr);
+inline Node* cloneLocal(platform::Runtime& rt, TemplateRef t, Node& parent, Vec3 localPos, float turnY) {
+    return cloneLocal(rt, t, parent, localPos, Quat::euler(0, turnY, 0));
+}
+inline Node* cloneLocal(platform::Runtime& rt, TemplateRef t, Node& parent, Vec3 localPos, float turnY,
+                        Vec3 localScale) {
+    return cloneLocal(rt, t, parent, localPos, Quat::euler(0, turnY, 0), &localScale);
+}
+
+// Removes a clone (if any) and clears the pointer.
+void removeClone(platform::Runtime& rt, Node*& clone);
+// Shows or hides a node when there is one.
+inline void show(Node* n, bool on = true) {
+    if (n) n->setActive(on);
+}
+inline void hide(Node* n) { show(n, false); }
+inline bool shown(const Node* n) { return n && n->activeSelf(); }
+void setTag(Node* n, std::string_view tag);
+
+}  // namespace water
