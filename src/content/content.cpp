@@ -8,6 +8,7 @@ namespace content {
 void registerAll(platform::Runtime& rt) {
     registerWaterTemplates(rt);
     registerPieceTemplates(rt);
+    registerCoreDemo(rt);
     registerDemoScreens(rt);
     registerGameScreen(rt);
 }

@@ -2,7 +2,9 @@
 // report the headless runner prints for a game screen.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/runtime.h"
 
@@ -18,5 +20,9 @@ bool startGame(platform::Runtime& rt, int level, bool solution, std::string* why
 // One JSON object describing the game screen's board: level, pieces, goals, markers, solved,
 // frames (and more as the game grows). Empty when no game screen is showing.
 std::string gameReport(platform::Runtime& rt);
+
+// The screen point of a named point of an input script ("cell 2 3": the centre of board cell
+// column 2, row 3, as the main camera sees it), or nullopt when there is no such point.
+std::optional<platform::Vec2> resolveScriptPoint(platform::Runtime& rt, std::string_view name);
 
 }  // namespace content

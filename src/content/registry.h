@@ -5,6 +5,7 @@
 
 namespace content {
 
+void registerCoreDemo(platform::Runtime& rt);        // core_demo.cpp: the runtime's own demo screen
 void registerDemoScreens(platform::Runtime& rt);     // demo.cpp: screens to look at the renderer and widgets
 void registerPieceTemplates(platform::Runtime& rt);  // pieces*.cpp: the board's piece catalogue
 void registerWaterTemplates(platform::Runtime& rt);  // water*.cpp: water controllers and water clones

@@ -49,7 +49,8 @@ public:
     virtual bool callOperation(std::string_view /*name*/, const OpArg& /*arg*/ = {}) { return false; }
 
     // Schedules operation `name` after `delay` seconds of game time. Scheduled operations are
-    // never cancelled; one whose behaviour has been removed is skipped.
+    // never cancelled; one whose behaviour has been deleted (the end of the frame of its
+    // removal) is skipped.
     void invoke(std::string_view name, float delay);
     // Schedules a function in the same way, owned by this behaviour.
     void invokeLater(float delay, std::function<void()> fn);
@@ -69,6 +70,7 @@ private:
     bool startQueued_ = false;
     bool wasLive_ = false;
     bool removedCalled_ = false;
+    bool pendingLive_ = false;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
     void liveChanged() override;
 };

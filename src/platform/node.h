@@ -83,7 +83,8 @@ public:
 
     // The own flag, kept even while a parent is hidden.
     bool activeSelf() const { return activeSelf_; }
-    // Own flag set on this node and every ancestor, and not removed.
+    // Own flag set on this node and every ancestor. A removed node stays live until the end of
+    // the frame in which it was removed.
     bool isLive() const { return live_; }
     void setActive(bool on);
     // Removal requested; the node goes away at the end of the frame.
@@ -204,6 +205,7 @@ private:
     bool activeSelf_ = true;
     bool live_ = true;
     bool removalPending_ = false;
+    bool deleted_ = false;  // being deleted at the end of the frame
     bool persistent_ = false;
     Node* parent_ = nullptr;
     std::vector<Node*> children_;

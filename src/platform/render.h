@@ -64,6 +64,9 @@ public:
 
     Filter filter = Filter::Bilinear;
     Wrap wrap = Wrap::Repeat;
+    // Build smaller mip levels on upload (for pictures that rarely change, such as a font
+    // atlas); pictures written every frame leave this off.
+    bool mipmaps = false;
 
     // An independent copy with the same pixels and settings.
     std::shared_ptr<Picture> clone() const;

@@ -9,8 +9,9 @@
 //   4. pending first runs, then onFrame of live behaviours in creation order;
 //   5. scheduled operations and timed sequences that are due;
 //   6. pending first runs, then onLateFrame;
-//   7. end of frame: removals take effect (onDeactivated, onRemoved, gone from look-ups), a
-//      requested screen switch happens, preferences are saved if they changed.
+//   7. end of frame: removed nodes stop being live (onDeactivated), get onRemoved and are
+//      deleted; a requested screen switch happens; every System's frameEnd; preferences are
+//      saved if they changed.
 #pragma once
 
 #include <cstdint>
@@ -96,7 +97,9 @@ public:
     // --- nodes ---
     // A new live root node (or a child of `parent`, keeping local values at zero).
     Node& createNode(std::string name, Node* parent = nullptr);
-    // Removal takes effect at the end of the frame, for the node and its subtree.
+    // Removes a node and its subtree at the end of this frame: until then they stay live and
+    // are found by look-ups; then they stop being live (onDeactivated), get onRemoved and are
+    // deleted.
     void remove(Node& node);
     // Keeps a root node (and its subtree) across screen switches.
     void makePersistent(Node& node);
@@ -110,7 +113,7 @@ public:
     std::vector<T*> findAll() const {
         std::vector<T*> out;
         for (auto& n : nodes_)
-            if (n->isLive() && !n->removalPending())
+            if (n->isLive())
                 for (auto& c : n->components())
                     if (auto* t = dynamic_cast<T*>(c.get()); t && t->enabled()) out.push_back(t);
         return out;
@@ -118,7 +121,7 @@ public:
     template <class T>
     T* findFirst() const {
         for (auto& n : nodes_)
-            if (n->isLive() && !n->removalPending())
+            if (n->isLive())
                 for (auto& c : n->components())
                     if (auto* t = dynamic_cast<T*>(c.get()); t && t->enabled()) return t;
         return nullptr;
@@ -168,6 +171,9 @@ public:
     void frame(float realDelta);
     // Runs pending first runs now (tests and tools that build a scene outside a frame).
     void flushFirstRuns();
+    // Runs `build` with creation calls held back until it returns, so every onCreated sees the
+    // whole batch (templates and screens are built this way).
+    void buildBatch(const std::function<void()>& build);
 
     // --- services ---
     Input& input() { return input_; }
@@ -208,6 +214,8 @@ private:
     void switchScreen(const std::string& name);
     void tagChanged(Node& n, const std::string& oldTag);
     void liveBehaviours(std::vector<Behaviour*>& out) const;
+    struct RunningSequence;
+    bool advance(RunningSequence& rs);
 
     struct Scheduled {
         double due;
@@ -222,8 +230,8 @@ private:
         std::weak_ptr<void> life;
         Sequence seq;
         std::size_t index = 0;
-        double waitGameUntil = -1, waitRealUntil = -1;
-        std::uint64_t waitFrame = 0;
+        double until = 0;             // end of the current timed wait
+        std::uint64_t waitFrame = 0;  // frame the current wait began (0: not begun)
     };
 
     std::vector<std::unique_ptr<Node>> nodes_;
@@ -250,6 +258,9 @@ private:
     Host host_;
     bool quitRequested_ = false;
     bool inFrame_ = false;
+    bool tearingDown_ = false;
+    int building_ = 0;
+    std::vector<Behaviour*> pendingLive_;
 };
 
 template <class T>

@@ -11,7 +11,7 @@
 //   back                 the back key
 //   wait N               N frames without input
 //   waitsec S            S seconds of game time without input
-// Wherever "X Y" stands, a named point may stand instead ("cell 2 3"); a resolver supplied by
+// Wherever "X Y" stands, a named point (a word and up to two numbers, "cell 2 3") may stand instead; a resolver supplied by
 // the screen turns it into a screen point when the action runs.
 #pragma once
 
@@ -65,6 +65,7 @@ private:
     int progress_ = 0;       // frames spent in the current action
     double waitUntil_ = -1;  // game time that ends a waitsec
     Vec2 from_, to_;
+    Vec2 cursor_;            // where the scripted pointer is
     Resolver resolver_;
     std::string error_;
 };

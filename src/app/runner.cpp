@@ -1,0 +1,282 @@
+#include "app/runner.h"
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/frontend.h"
+#include "content/content.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/runtime.h"
+#include "platform/script.h"
+
+namespace app {
+
+namespace {
+
+bool toInt(const std::string& s, int& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc{} && r.ptr == s.data() + s.size();
+}
+
+std::string jsonString(std::string_view s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+void setUpDirectories(const Options& o, platform::Runtime& rt, bool windowed) {
+    namespace fs = std::filesystem;
+    fs::path data;
+    if (!o.dataDir.empty()) data = o.dataDir;
+    else if (windowed) data = platform::files::defaultDataDirectory();
+    if (!data.empty()) {
+        platform::files::dataDirectory() = platform::files::Directory(data);
+        rt.setPreferenceStore(std::make_unique<platform::PreferenceStore>(data / "preferences.txt"));
+    }
+    if (!o.devDir.empty()) platform::files::developmentDirectory() = platform::files::Directory(o.devDir);
+}
+
+// Puts the runtime on its first screen; false (with a message) when that cannot be done.
+bool startScreen(const Options& o, platform::Runtime& rt) {
+    std::string why;
+    if (o.level) {
+        if (!content::startGame(rt, *o.level, o.solution, &why)) {
+            std::fprintf(stderr, "acequia: cannot start level %d: %s\n", *o.level, why.c_str());
+            return false;
+        }
+        return true;
+    }
+    std::string name = o.screen;
+    if (name.empty()) {
+        for (const char* candidate : {"Home", "Game", "RenderDemo"})
+            if (rt.hasScreen(candidate)) {
+                name = candidate;
+                break;
+            }
+    }
+    if (name.empty()) {
+        auto names = rt.screenNames();
+        if (names.empty()) {
+            std::fprintf(stderr, "acequia: this build has no screens\n");
+            return false;
+        }
+        name = names.front();
+    }
+    if (!rt.loadScreenNow(name)) {
+        std::fprintf(stderr, "acequia: there is no screen named \"%s\" (try --list-screens)\n", name.c_str());
+        return false;
+    }
+    return true;
+}
+
+int runHeadless(const Options& o) {
+    platform::Runtime rt;
+    rt.input().setScreenSize({static_cast<float>(o.width), static_cast<float>(o.height)});
+    setUpDirectories(o, rt, false);
+    content::registerAll(rt);
+
+    std::optional<platform::InputScript> script;
+    if (!o.script.empty()) {
+        auto bytes = platform::files::readFile(o.script);
+        if (!bytes) {
+            std::fprintf(stderr, "acequia: cannot read the script %s\n", o.script.c_str());
+            return 2;
+        }
+        std::string error;
+        script = platform::InputScript::parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &error);
+        if (!script) {
+            std::fprintf(stderr, "acequia: %s: %s\n", o.script.c_str(), error.c_str());
+            return 2;
+        }
+        script->setResolver([&rt](std::string_view name) { return content::resolveScriptPoint(rt, name); });
+    }
+    if (o.autoplay) {
+        std::fprintf(stderr, "acequia: --autoplay is not available in this build yet\n");
+        return 2;
+    }
+    if (!startScreen(o, rt)) return 2;
+    if (script) rt.setScript(&*script);
+
+    int after = o.frames.value_or(60);
+    auto t0 = std::chrono::steady_clock::now();
+    int frames = 0;
+    // With a script the run lasts until it ends (bounded), then `after` more frames.
+    const int scriptLimit = 100000;
+    while (script && !script->finished() && script->error().empty() && frames < scriptLimit && !rt.quitRequested()) {
+        rt.frame(o.frameTime);
+        ++frames;
+    }
+    if (script && !script->error().empty()) {
+        std::fprintf(stderr, "acequia: %s: %s\n", o.script.c_str(), script->error().c_str());
+        return 2;
+    }
+    for (int i = 0; i < after && !rt.quitRequested(); ++i, ++frames) rt.frame(o.frameTime);
+    auto t1 = std::chrono::steady_clock::now();
+    double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+
+    std::string shotNote;
+    if (!o.screenshot.empty()) {
+        std::string why;
+        auto renderer = OffscreenRenderer::create(o.width, o.height, &why);
+        if (!renderer) {
+            std::fprintf(stderr, "acequia: no screenshot: %s\n", why.c_str());
+        } else {
+            renderer->render(rt);
+            if (!renderer->writePng(o.screenshot, &why)) {
+                std::fprintf(stderr, "acequia: cannot write the screenshot: %s\n", why.c_str());
+                return 2;
+            }
+            shotNote = o.screenshot;
+        }
+    }
+
+    if (o.report) {
+        std::string r = content::gameReport(rt);
+        if (r.empty()) {
+            std::fprintf(stderr, "acequia: --report needs the game screen (use --level N)\n");
+            return 2;
+        }
+        std::printf("%s\n", r.c_str());
+    } else {
+        std::printf("{\"screen\":%s,\"frames\":%d,\"nodes\":%zu,\"behaviours\":%zu,\"ms_per_frame\":%.4f%s}\n",
+                    jsonString(rt.currentScreen()).c_str(), frames, rt.nodeCount(), rt.behaviourCount(),
+                    frames ? ms / frames : 0.0,
+                    shotNote.empty() ? "" : (",\"screenshot\":" + jsonString(shotNote)).c_str());
+    }
+    return 0;
+}
+
+int runWindowed(const Options& o) {
+    platform::Runtime rt;
+    rt.input().setScreenSize({static_cast<float>(o.width), static_cast<float>(o.height)});
+    setUpDirectories(o, rt, true);
+    content::registerAll(rt);
+    if (!startScreen(o, rt)) return 2;
+    WindowOptions w;
+    w.width = o.width;
+    w.height = o.height;
+    std::string why;
+    int code = runWindow(rt, w, &why);
+    if (code != 3) return code;
+
+    // No display: say so, and show what the game looks like headless instead.
+    namespace fs = std::filesystem;
+    std::fprintf(stderr, "acequia: no window can be opened (%s); running headless instead.\n", why.c_str());
+    fs::path dir = fs::temp_directory_path() / "acequia-screenshots";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    Options h = o;
+    h.headless = true;
+    h.frames = 120;
+    h.screenshot = (dir / ((o.level ? "level" + std::to_string(*o.level) : std::string("start")) + ".png")).string();
+    int r = runHeadless(h);
+    if (r == 0) std::fprintf(stderr, "acequia: screenshots are in %s\n", dir.string().c_str());
+    return r;
+}
+
+}  // namespace
+
+std::string usage() {
+    return "usage: acequia [options]\n"
+           "  (no options)            open the game in a desktop window\n"
+           "  --level N               start the game screen on global level N\n"
+           "  --solution              with --level: show the level's stored solution\n"
+           "  --screen NAME           start on the named screen (see --list-screens)\n"
+           "  --headless              run without a window, with a fixed frame time\n"
+           "  --frames N              headless: frames to run (after the script), default 60\n"
+           "  --script FILE           headless: scripted pointer input\n"
+           "  --report                headless: print the game screen's report as JSON\n"
+           "  --autoplay              headless: solve the level from its stored solution\n"
+           "  --screenshot FILE.png   headless: write the last frame as PNG\n"
+           "  --size WxH              screen size, default 1280x720\n"
+           "  --data-dir DIR          persistent data directory\n"
+           "  --dev-dir DIR           development resource directory (level files tried first)\n"
+           "  --list-screens          print the screen names and exit\n"
+           "  --verbose               print diagnostic log lines\n";
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string* error) {
+    Options o;
+    auto fail = [&](std::string why) -> std::optional<Options> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--list-screens") o.listScreens = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--verbose") o.verbose = true;
+        else if (a == "--solution") o.solution = true;
+        else if (a == "--report") o.report = true;
+        else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--screen") {
+            if (!value(o.screen)) return fail("--screen needs a name");
+        } else if (a == "--level") {
+            int n;
+            if (!value(v) || !toInt(v, n) || n < 0) return fail("--level needs a level number");
+            o.level = n;
+        } else if (a == "--frames") {
+            int n;
+            if (!value(v) || !toInt(v, n) || n < 0) return fail("--frames needs a number of frames");
+            o.frames = n;
+        } else if (a == "--size") {
+            if (!value(v)) return fail("--size needs WxH");
+            auto x = v.find('x');
+            int w, h;
+            if (x == std::string::npos || !toInt(v.substr(0, x), w) || !toInt(v.substr(x + 1), h) || w < 16 || h < 16 ||
+                w > 8192 || h > 8192)
+                return fail("--size needs WxH, for example 1280x720");
+            o.width = w;
+            o.height = h;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return fail("--screenshot needs a file name");
+        } else if (a == "--script") {
+            if (!value(o.script)) return fail("--script needs a file name");
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return fail("--data-dir needs a directory");
+        } else if (a == "--dev-dir") {
+            if (!value(o.devDir)) return fail("--dev-dir needs a directory");
+        } else {
+            return fail("unknown option " + a);
+        }
+    }
+    if (!o.headless && (!o.script.empty() || o.report || o.autoplay || !o.screenshot.empty() || o.frames))
+        return fail("--script, --report, --autoplay, --screenshot and --frames need --headless");
+    if (!o.screen.empty() && o.level) return fail("--screen and --level cannot be combined");
+    if (o.solution && !o.level) return fail("--solution needs --level");
+    return o;
+}
+
+int run(const Options& o) {
+    platform::log::setVerbose(o.verbose || platform::log::verbose());
+    if (o.listScreens) {
+        platform::Runtime rt;
+        content::registerAll(rt);
+        for (auto& n : rt.screenNames()) std::printf("%s\n", n.c_str());
+        return 0;
+    }
+    return o.headless ? runHeadless(o) : runWindowed(o);
+}
+
+}  // namespace app

@@ -1,0 +1,39 @@
+// The command-line front end's options and the headless runner: no window, a fixed frame time,
+// scripted input, a JSON report and an optional screenshot of the last frame.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    bool listScreens = false;
+    bool help = false;
+    bool verbose = false;
+    std::string screen;          // screen to start on
+    std::optional<int> level;    // global level for the game screen
+    bool solution = false;       // start the level showing its stored solution
+    bool report = false;         // print the game screen's report at the end
+    bool autoplay = false;
+    std::optional<int> frames;   // frames to run (after the script, when there is one)
+    int width = 1280, height = 720;
+    std::string screenshot;      // PNG of the last frame
+    std::string script;          // scripted input file
+    std::string dataDir;         // persistent data directory (headless default: none, in memory)
+    std::string devDir;          // development resource directory
+    float frameTime = 1.0f / 60.0f;
+};
+
+// Parses argv; on a usage error returns nullopt with the reason in `error`.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string* error);
+std::string usage();
+
+// Runs the program as the options say and returns the process exit code:
+// 0 success, 1 usage error, 2 the run failed (unknown screen or level, bad script, ...),
+// 3 no display for a window run.
+int run(const Options& options);
+
+}  // namespace app

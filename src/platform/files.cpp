@@ -1,0 +1,133 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+namespace platform::files {
+
+namespace fs = std::filesystem;
+
+bool isSafeName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || c == '\0') return false;
+    return true;
+}
+
+std::optional<Bytes> readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    Bytes out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return out;
+}
+
+namespace {
+void setError(std::string* error, std::string what, const fs::path& p) {
+    if (error) *error = what + " " + p.string() + ": " + std::strerror(errno);
+}
+}  // namespace
+
+bool writeAtomic(const fs::path& path, std::span<const std::uint8_t> bytes, std::string* error) {
+    fs::path tmp = path;
+    tmp += ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        setError(error, "cannot create", tmp);
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            setError(error, "cannot write", tmp);
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        setError(error, "cannot flush", tmp);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        setError(error, "cannot replace", path);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+std::optional<fs::path> Directory::pathOf(std::string_view name) const {
+    // Level files are named with a leading slash in places ("/gs0.bytes"); one is accepted.
+    if (!name.empty() && name.front() == '/') name.remove_prefix(1);
+    if (!valid() || !isSafeName(name)) return std::nullopt;
+    return root_ / fs::path(std::string(name));
+}
+
+bool Directory::exists(std::string_view name) const {
+    auto p = pathOf(name);
+    std::error_code ec;
+    return p && fs::is_regular_file(*p, ec);
+}
+
+bool Directory::remove(std::string_view name) const {
+    auto p = pathOf(name);
+    std::error_code ec;
+    return p && fs::remove(*p, ec);
+}
+
+std::optional<Bytes> Directory::read(std::string_view name) const {
+    auto p = pathOf(name);
+    if (!p) return std::nullopt;
+    return readFile(*p);
+}
+
+bool Directory::write(std::string_view name, std::span<const std::uint8_t> bytes, std::string* error) const {
+    auto p = pathOf(name);
+    if (!p) {
+        if (error) *error = valid() ? "unsafe file name \"" + std::string(name) + "\"" : "no directory is set";
+        return false;
+    }
+    std::error_code ec;
+    fs::create_directories(root_, ec);
+    if (ec) {
+        if (error) *error = "cannot create " + root_.string() + ": " + ec.message();
+        return false;
+    }
+    return writeAtomic(*p, bytes, error);
+}
+
+fs::path defaultDataDirectory() {
+    if (const char* d = std::getenv("ACEQUIA_DATA_DIR"); d && *d) return d;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return fs::path(x) / "acequia";
+    if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h) / ".local" / "share" / "acequia";
+    return fs::path(".acequia");
+}
+
+Directory& dataDirectory() {
+    static Directory d;
+    return d;
+}
+
+Directory& developmentDirectory() {
+    static Directory d;
+    return d;
+}
+
+}  // namespace platform::files
