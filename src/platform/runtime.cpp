@@ -270,21 +270,26 @@ bool Runtime::advance(RunningSequence& rs) {
         auto& step = rs.seq.steps_[rs.index];
         switch (step.kind) {
             case Sequence::Step::Game:
-                if (rs.waitFrame == 0) {
+                if (!rs.waiting) {
+                    rs.waiting = true;
                     rs.waitFrame = clock_.frameCount;
                     rs.until = clock_.time + step.seconds;
                 }
                 if (clock_.frameCount <= rs.waitFrame || clock_.time < rs.until) return true;
                 break;
             case Sequence::Step::Real:
-                if (rs.waitFrame == 0) {
+                if (!rs.waiting) {
+                    rs.waiting = true;
                     rs.waitFrame = clock_.frameCount;
                     rs.until = clock_.realTime + step.seconds;
                 }
                 if (clock_.frameCount <= rs.waitFrame || clock_.realTime < rs.until) return true;
                 break;
             case Sequence::Step::Frame:
-                if (rs.waitFrame == 0) rs.waitFrame = clock_.frameCount;
+                if (!rs.waiting) {
+                    rs.waiting = true;
+                    rs.waitFrame = clock_.frameCount;
+                }
                 if (clock_.frameCount <= rs.waitFrame) return true;
                 break;
             case Sequence::Step::Until:
@@ -294,7 +299,7 @@ bool Runtime::advance(RunningSequence& rs) {
                 if (step.action) step.action();
                 break;
         }
-        rs.waitFrame = 0;
+        rs.waiting = false;
         ++rs.index;
     }
     return false;

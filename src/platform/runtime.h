@@ -231,7 +231,8 @@ private:
         Sequence seq;
         std::size_t index = 0;
         double until = 0;             // end of the current timed wait
-        std::uint64_t waitFrame = 0;  // frame the current wait began (0: not begun)
+        std::uint64_t waitFrame = 0;  // frame the current wait began
+        bool waiting = false;         // the current wait has begun
     };
 
     std::vector<std::unique_ptr<Node>> nodes_;

@@ -37,7 +37,7 @@ bool isNumber(std::string_view w) {
     return number(w, f);
 }
 
-// Reads a point at w[i]: two numbers, or a name word with up to two numbers ("cell 2 3").
+// Reads a point at w[i]: two numbers, or one word naming a point ("cell:2:3").
 bool point(const std::vector<std::string_view>& w, std::size_t& i, std::size_t end, ScriptPoint& out) {
     if (i >= end) return false;
     if (isNumber(w[i])) {
@@ -47,13 +47,8 @@ bool point(const std::vector<std::string_view>& w, std::size_t& i, std::size_t e
         i += 2;
         return true;
     }
-    // A named point: a word followed by up to two numeric arguments ("cell 2 3").
-    std::string name(w[i++]);
-    for (int k = 0; k < 2 && i < end && isNumber(w[i]); ++k) {
-        name += ' ';
-        name += w[i++];
-    }
-    out.named = std::move(name);
+    // A named point is one word ("cell:2:3").
+    out.named = std::string(w[i++]);
     return true;
 }
 }  // namespace

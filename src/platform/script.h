@@ -11,8 +11,9 @@
 //   back                 the back key
 //   wait N               N frames without input
 //   waitsec S            S seconds of game time without input
-// Wherever "X Y" stands, a named point (a word and up to two numbers, "cell 2 3") may stand instead; a resolver supplied by
-// the screen turns it into a screen point when the action runs.
+// Wherever "X Y" stands, a named point may stand instead: one word that is not a number, such
+// as "cell:2:3" (the centre of board cell column 2, row 3). A resolver supplied by the screen
+// turns it into a screen point when the action runs.
 #pragma once
 
 #include <functional>
@@ -30,7 +31,7 @@ struct Clock;
 
 struct ScriptPoint {
     Vec2 at;                        // used when `named` is empty
-    std::string named;              // e.g. "cell 2 3"
+    std::string named;              // e.g. "cell:2:3"
 };
 
 struct ScriptAction {
