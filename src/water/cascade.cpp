@@ -1,0 +1,446 @@
+#include "water/cascade.h"
+
+#include "platform/collision.h"
+
+namespace water {
+
+namespace {
+void setMaterial(Node* n, const MaterialPtr& m) {
+    if (!n || !m) return;
+    if (auto* r = n->get<platform::MeshRenderer>()) r->setSharedMaterial(m);
+}
+
+struct SideConst {
+    float probeX, probeZ, turn, sphereX, sphereZ;
+};
+constexpr SideConst kSide[5] = {{0, 0, 0, 0, 0}, {-20, 0, 90, -2, 0}, {0, 20, 180, 0, 2}, {20, 0, -90, 2, 0}, {0, -20, 0, 0, -2}};
+
+struct Placement {
+    float y;
+    Vec3 scale;
+    float offset;
+};
+}  // namespace
+
+// ---------------------------------------------------------------- CascadeBase
+
+int CascadeBase::side() const {
+    if (cascada4) return 4;
+    if (cascada3) return 3;
+    if (cascada2) return 2;
+    if (cascada1) return 1;
+    return 0;
+}
+
+void CascadeBase::sideConstants() {
+    const SideConst& s = kSide[side()];
+    distancia_x = s.probeX;
+    distancia_z = s.probeZ;
+    var_rota = s.turn;
+    varx_esfera = s.sphereX;
+    varz_esfera = s.sphereZ;
+}
+
+int CascadeBase::measure(const float* levels, int count, int none, float offX, float offZ) {
+    const platform::CollisionWorld& world = runtime().collision();
+    Vec3 base = node().position();
+    for (int i = 0; i < count; ++i) {
+        vector2 = base + Vec3{offX, -levels[i], offZ};
+        if (world.checkSphere(vector2, sphereRadius, mascaraSuelo)) return i;
+    }
+    return none;
+}
+
+void CascadeBase::placeAlongSide(float offset) {
+    var_x = 0;
+    var_z = 0;
+    switch (side()) {
+    case 1: var_x = -offset; break;
+    case 2: var_z = offset; break;
+    case 3: var_x = offset; break;
+    case 4: var_z = -offset; break;
+    default: break;
+    }
+}
+
+Node* CascadeBase::buildClone(TemplateRef t) {
+    Vec3 s{varScalex, varScaley, varScalez};
+    return cloneLocal(runtime(), t, node(), {var_x, var_y, var_z}, Quat::euler(0, var_rota, 0), &s);
+}
+
+// ---------------------------------------------------------------- CascadaTest
+
+void CascadaTest::onActivated() {
+    hide(esferaFiltrante);
+    altura_old = -2;
+}
+
+void CascadaTest::onFirstRun() {
+    altura_old = -2;
+    color_old = 1;
+    hide(esferaFiltrante);
+    sideConstants();
+    static constexpr SideConst edge[5] = {{0, 0, 0, 0, 0}, {-12, 0, 90, -1.207f, 0}, {0, 12, 180, 0, 1.207f}, {12, 0, -90, 1.207f, 0}, {0, -12, 0, 0, -1.207f}};
+    const SideConst& e = edge[side()];
+    distancia_x1 = e.probeX;
+    distancia_z1 = e.probeZ;
+    var_rota1 = e.turn;
+    var_x1 = e.sphereX;
+    var_z1 = e.sphereZ;
+}
+
+bool CascadaTest::callOperation(std::string_view name, const platform::OpArg& arg) {
+    return platform::dispatch<CascadaTest>(this, name, arg,
+                                           {{"doActivarEsferaSalida", &CascadaTest::doActivarEsferaSalida},
+                                            {"doDesactivarPlanoFin", &CascadaTest::doDesactivarPlanoFin}});
+}
+
+void CascadaTest::onFrame() {
+    static constexpr float levels[6] = {0, 7.92f, 16, 24, 32, 38};
+    altura = measure(levels, 6, -1, distancia_x, distancia_z);
+    if (altura != altura_old || color != color_old) {
+        rebuild();
+        altura_old = altura;
+        color_old = color;
+    }
+}
+
+void CascadaTest::rebuild() {
+    if (cascada) removeCascade();
+    removeClone(runtime(), Agua2);
+    if (altura == 0 || altura == -1)
+        blocked();
+    else
+        build();
+}
+
+void CascadaTest::removeCascade() {
+    desactivar = true;
+    removeCascadeClone();
+    hide(esferaFiltrante);
+    show(plano);
+    hide(planoCurvo);
+    hide(esferaSalida);
+    if (planoFin) {
+        if (color >= 1 && color <= 4) setMaterial(planoFin, materialColor[color]);
+        show(planoFin);
+    }
+    invoke("doDesactivarPlanoFin", 3.0f);
+}
+
+void CascadaTest::doDesactivarPlanoFin() {
+    if (desactivar) hide(planoFin);
+}
+
+void CascadaTest::build() {
+    hide(planoFin);
+    static constexpr Placement table[6] = {{0, {1, 1, 1}, 0},
+                                           {-0.159f, {0.48f, 0.2f, 0.405f}, 1.714f},
+                                           {-0.298f, {0.5f, 0.3f, 0.41f}, 1.73f},
+                                           {-0.595f, {0.5f, 0.51f, 0.4f}, 1.699f},
+                                           {-0.446f, {0.5f, 0.4f, 0.38f}, 1.635f},
+                                           {-0.54f, {0.5f, 0.47f, 0.4f}, 1.7f}};
+    if (altura < 1 || altura > 5 || color < 1 || color > 4) return;
+    const Placement& p = table[altura];
+    var_y = p.y;
+    if (tipoChorro && altura == 1) var_y = -0.25f;
+    if (tipoChorro && altura == 2) var_y = -0.377f;
+    varScalex = p.scale.x;
+    varScaley = p.scale.y;
+    varScalez = p.scale.z;
+    placeAlongSide(p.offset);
+    cascada = buildClone(altura <= 3 ? prefabCas_1[color] : prefabCas_2[color]);
+    hide(plano);
+    show(planoCurvo);
+    invoke("doActivarEsferaSalida", altura <= 3 ? 1.0f : altura == 4 ? 1.1f : 1.2f);
+}
+
+void CascadaTest::blocked() {
+    if (altura == -1) {
+        if (color >= 1 && color <= 4) setMaterial(planoFin, materialColor[color]);
+        show(planoFin);
+        desactivar = false;
+    }
+    Vec3 centre = node().position() + Vec3{distancia_x1, 1, distancia_z1};
+    if (runtime().collision().checkSphere(centre, sphereRadius1, mascaraDefault)) return;
+    if (color < 1 || color > 4) return;
+    Agua2 = cloneLocal(runtime(), prefabUnionN[color], node(), {var_x1, -0.14f, var_z1}, var_rota1);
+}
+
+void CascadaTest::landing() {
+    static constexpr float a[6] = {0, 1.8f, 1.88f, 1.9f, 1.972f, 2.063f};
+    bool map1 = false;
+    for (platform::Volume* v : runtime().collision().overlapSphere(vector2, sphereRadius, mascaraSuelo))
+        if (v->node().compareTag(kTagMap1)) map1 = true;
+    if (!map1 || !esferaFiltrante) {
+        hide(esferaFiltrante);
+        return;
+    }
+    int d = altura;
+    float c = d == 4 ? -2.706f : d == 5 ? -3.473f : 0.35f - 0.76f * d;
+    float r = a[d];
+    Vec3 pos[5] = {{}, {-r, c, 0}, {0, c, r}, {r, c, 0}, {0, c, -r}};
+    esferaFiltrante->setLocalPosition(pos[side()]);
+    show(esferaFiltrante);
+}
+
+void CascadaTest::doActivarEsferaSalida() {
+    // A cascade hidden by a take-down meanwhile keeps its exit sphere down.
+    if (altura <= 0 || altura > 5 || !node().isLive()) return;
+    landing();
+    vary_esfera = -0.8f * altura;
+    if (esferaSalida) {
+        esferaSalida->setLocalPosition({varx_esfera, vary_esfera, varz_esfera});
+        if (color >= 1 && color <= 4) esferaSalida->setTag(colourTag(color));
+        show(esferaSalida);
+    }
+}
+
+// ---------------------------------------------------------------- CascadaTest2
+
+void CascadaTest2::onFirstRun() {
+    altura_old = 0;
+    sideConstants();
+}
+
+void CascadaTest2::onFrame() {
+    static constexpr float levels[6] = {0, 7.92f, 15.84f, 23.76f, 31.68f, 39.6f};
+    int found = measure(levels, 6, 0, distancia_x, distancia_z);
+    altura = found;
+    if (altura == altura_old) return;
+    if (cascada) {
+        removeCascadeClone();
+        hide(esferaSalida);
+        hide(esferaFiltrante);
+    }
+    if (altura != 0) build();
+    altura_old = altura;
+}
+
+void CascadaTest2::build() {
+    static constexpr Placement table[6] = {{0, {1, 1, 1}, 0},
+                                           {-0.289f, {0.42f, 0.2f, 0.5f}, 1.811f},
+                                           {-0.506f, {0.5f, 0.42f, 0.45f}, 1.7f},
+                                           {-0.726f, {0.5f, 0.7f, 0.45f}, 1.7f},
+                                           {-0.64f, {0.5f, 0.57f, 0.38f}, 1.7f},
+                                           {-0.712f, {0.5f, 0.65f, 0.38f}, 1.7f}};
+    if (altura < 1 || altura > 5 || color < 1 || color > 4) return;
+    const Placement& p = table[altura];
+    var_y = p.y;
+    varScalex = p.scale.x;
+    varScaley = p.scale.y;
+    varScalez = p.scale.z;
+    placeAlongSide(p.offset);
+    setTag(esferaSalida, colourTag(color));
+    TemplateRef t = altura == 1 ? prefabCas_1[color] : altura <= 3 ? prefabCas_2[color] : prefabCas_3[color];
+    cascada = buildClone(t);
+    // Landing test.
+    static constexpr float a[6] = {0, 1.8f, 1.88f, 1.9f, 1.95f, 1.95f};
+    bool map1 = false;
+    for (platform::Volume* v : runtime().collision().overlapSphere(vector2, sphereRadius, mascaraSuelo))
+        if (v->node().compareTag(kTagMap1)) map1 = true;
+    if (map1 && esferaFiltrante) {
+        int d = altura;
+        float c = d == 4 ? -2.71f : d == 5 ? -3.47f : 0.35f - 0.76f * d;
+        Vec3 pos[5] = {{}, {-a[d], c, 0}, {0, c, a[d]}, {a[d], c, 0}, {0, c, -a[d]}};
+        esferaFiltrante->setLocalPosition(pos[side()]);
+        show(esferaFiltrante);
+    } else {
+        hide(esferaFiltrante);
+    }
+    vary_esfera = -0.8f * altura;
+    if (esferaSalida) {
+        esferaSalida->setLocalPosition({varx_esfera, vary_esfera, varz_esfera});
+        show(esferaSalida);
+    }
+}
+
+// ---------------------------------------------------------------- CascadaTestB
+
+void CascadaTestB::onFirstRun() {
+    altura_old = 0;
+    color_old = 1;
+    sideConstants();
+}
+
+void CascadaTestB::onFrame() {
+    static constexpr float levels[6] = {0, 7.92f, 16, 24, 30, 34};
+    altura = measure(levels, 6, -1, distancia_x, distancia_z);
+    if (altura != altura_old) {
+        removeCascadeClone();
+        if (altura != 0) build();
+        altura_old = altura;
+    }
+    if (color != color_old) {
+        removeCascadeClone();
+        if (altura != 0) build();
+        color_old = color;
+    }
+}
+
+void CascadaTestB::build() {
+    if (color < 1 || color > 3) return;
+    if (altura == -1) {
+        setMaterial(planoFin, materialColor[color]);
+        show(planoFin);
+        return;
+    }
+    static constexpr Placement table[6] = {{0, {1, 1, 1}, 0},
+                                           {-0.157f, {0.48f, 0.2f, 0.405f}, 1.712f},
+                                           {-0.443f, {0.5f, 0.4f, 0.41f}, 1.73f},
+                                           {-0.725f, {0.5f, 0.6f, 0.4f}, 1.699f},
+                                           {-0.64f, {0.5f, 0.54f, 0.38f}, 1.635f},
+                                           {-0.798f, {0.5f, 0.65f, 0.4f}, 1.7f}};
+    if (altura < 1 || altura > 5) return;
+    hide(planoFin);
+    const Placement& p = table[altura];
+    var_y = p.y;
+    varScalex = p.scale.x;
+    varScaley = p.scale.y;
+    varScalez = p.scale.z;
+    placeAlongSide(p.offset);
+    cascada = buildClone(altura <= 3 ? prefabCas_1[color] : prefabCas_2[color]);
+    vary_esfera = -0.8f * altura;
+    if (esferaSalida) {
+        esferaSalida->setLocalPosition({varx_esfera, vary_esfera, varz_esfera});
+        show(esferaSalida);
+        esferaSalida->setTag(colourTag(color));
+    }
+}
+
+// ---------------------------------------------------------------- CascadaTest4
+
+void CascadaTest4::onFirstRun() {
+    static constexpr float x[5] = {0, -3.13f, 0, 3.13f, 0}, z[5] = {0, 0, 3.13f, 0, -3.13f};
+    static constexpr float turn[5] = {0, 90, 180, 270, 0};
+    static constexpr float sx[5] = {0, -2, 0, 2, 0}, sz[5] = {0, 0, 2, 0, -2};
+    int s = side();
+    var_x = x[s];
+    var_z = z[s];
+    var_rota = turn[s];
+    varx_esfera = sx[s];
+    varz_esfera = sz[s];
+    altura_old = 0;
+}
+
+void CascadaTest4::onFrame() {
+    static constexpr float levels[5] = {0, 7.92f, 16, 24, 30};
+    const platform::CollisionWorld& world = runtime().collision();
+    Vec3 base = node().position();
+    altura = 0;
+    for (int i = 0; i < 5; ++i) {
+        vector2 = base + Vec3{0, -levels[i], -20};
+        if (esferita) esferita->setPosition(vector2);
+        if (world.checkSphere(vector2, sphereRadius, mascaraSuelo)) {
+            altura = i;
+            break;
+        }
+    }
+    if (altura == altura_old) return;
+    removeCascadeClone();
+    if (altura != 0) {
+        Vec3 s{0.3f, 0.07f + 0.15f * (altura - 1), 0.2f};
+        cascada = cloneLocal(runtime(), prefabCascada, node(), {var_x, -0.57f - (altura - 1), var_z},
+                             Quat::euler(0, var_rota, 0), &s);
+        if (esferaSalida) {
+            esferaSalida->setLocalPosition({varx_esfera, -0.8f * altura, varz_esfera});
+            show(esferaSalida);
+        }
+    }
+    altura_old = altura;
+}
+
+// ---------------------------------------------------------------- CascadaSalida
+
+void CascadaSalida::onFirstRun() {
+    sideConstants();
+    static constexpr float turn[5] = {0, 90, 180, 270, 0};
+    static constexpr float z[5] = {0, 0, 3.13f, 0, -3.13f};
+    static constexpr float sx[5] = {0, -2, 0, 2, 0}, sz[5] = {0, 0, 2, 0, -2};
+    int s = side();
+    var_rota = turn[s];
+    var_z = z[s];
+    varx_esfera = sx[s];
+    varz_esfera = sz[s];
+    altura_old = 0;
+}
+
+void CascadaSalida::onFrame() {
+    altura = 2;
+    if (altura_old == altura) return;
+    removeCascadeClone();
+    Vec3 s{0.25f, 0.24f, 0.17f};
+    cascada = cloneLocal(runtime(), prefabCascada, node(), {2.19f, -1.76f, var_z}, Quat::euler(0, var_rota, 0), &s);
+    if (esferaSalida) {
+        esferaSalida->setLocalPosition({varx_esfera, -1.6f, varz_esfera});
+        show(esferaSalida);
+    }
+    altura_old = altura;
+}
+
+// ---------------------------------------------------------------- jets
+
+void CascadaTest1::onFirstRun() {
+    activa = 0;
+    creada = false;
+}
+
+bool CascadaTest1::covered() {
+    Vec3 centre = node().position() + Vec3{0, distan_y, 0};
+    if (esferita) esferita->setPosition(centre);
+    return runtime().collision().checkSphere(centre, 2.0f, mascaraSuelo);
+}
+
+void CascadaTest1::onFrame() {
+    if (activa != 1) {
+        removeClone(runtime(), fuente);
+        creada = false;
+        return;
+    }
+    if (covered()) {
+        removeClone(runtime(), fuente);
+        creada = false;
+    } else if (!creada) {
+        prefabFuente = (color >= 1 && color <= 3) ? prefabFuenteN[color] : prefabFuenteN[4];
+        fuente = cloneLocal(runtime(), prefabFuente, node(), {0, 0.7f, 0}, 0.0f);
+        creada = true;
+    }
+}
+
+void CascadaTest3::onFirstRun() {
+    activa = 1;
+    creada = false;
+    setTag(esferaSalida, "color" + std::to_string(color));
+}
+
+void CascadaTest3::onFrame() {
+    if (activa != 1) return;
+    if (covered()) {
+        removeClone(runtime(), fuente);
+        creada = false;
+    } else if (!creada) {
+        if (color >= 1 && color <= 4) prefabFuente = prefabFuenteN[color];
+        fuente = cloneLocal(runtime(), prefabFuente, node(), {0, 1.2f, 0}, 0.0f);
+        show(esferaSalida);
+        setTag(esferaSalida, "color" + std::to_string(color));
+        creada = true;
+    }
+}
+
+// ---------------------------------------------------------------- EndCascada
+
+void EndCascada::activaEsferaSalida() {
+    Node* parent = node().parent();
+    if (!parent) return;
+    for (Node* ch : parent->children()) {
+        if (ch->name().find(kEsferaCas) == std::string::npos) continue;
+        esferaSalida = ch;
+        show(ch);
+    }
+}
+
+bool EndCascada::callOperation(std::string_view name, const platform::OpArg& arg) {
+    return platform::dispatch<EndCascada>(this, name, arg, {{"activaEsferaSalida", &EndCascada::activaEsferaSalida}});
+}
+
+}  // namespace water
