@@ -24,9 +24,30 @@ Color toColor(Rgba8 p) { return {p.r / 255.0f, p.g / 255.0f, p.b / 255.0f, p.a /
 
 // --- Picture ---
 
+static std::uint64_t nextPictureId() {
+    static std::uint64_t next = 1;
+    return next++;
+}
+
 Picture::Picture(int width, int height, Color fill)
     : width_(std::max(1, width)), height_(std::max(1, height)),
-      pixels_(static_cast<std::size_t>(width_) * height_, toRgba8(fill)) {}
+      pixels_(static_cast<std::size_t>(width_) * height_, toRgba8(fill)), id_(nextPictureId()) {}
+
+Picture::Picture(const Picture& o)
+    : filter(o.filter), wrap(o.wrap), mipmaps(o.mipmaps), width_(o.width_), height_(o.height_), pixels_(o.pixels_),
+      id_(nextPictureId()) {}
+
+Picture& Picture::operator=(const Picture& o) {
+    if (this == &o) return *this;
+    filter = o.filter;
+    wrap = o.wrap;
+    mipmaps = o.mipmaps;
+    width_ = o.width_;
+    height_ = o.height_;
+    pixels_ = o.pixels_;
+    touch();
+    return *this;
+}
 
 Rgba8 Picture::getPixel32(int x, int y) const {
     x = std::clamp(x, 0, width_ - 1);
@@ -50,10 +71,7 @@ void Picture::fill(Color c) {
 }
 
 std::shared_ptr<Picture> Picture::clone() const {
-    auto p = std::make_shared<Picture>(*this);
-    p->version_ = 1;
-    p->dirty_ = true;
-    return p;
+    return std::make_shared<Picture>(*this);
 }
 
 // --- Material ---

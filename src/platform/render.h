@@ -38,6 +38,12 @@ public:
 
     // A picture of width x height (each at least 1) filled with `fill`.
     Picture(int width, int height, Color fill = {0, 0, 0, 0});
+    // A copy is a new picture (its own id) with the same pixels and settings.
+    Picture(const Picture& other);
+    Picture& operator=(const Picture& other);
+
+    // Unique in the process; the back end keys its uploaded copies by it.
+    std::uint64_t id() const { return id_; }
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -58,8 +64,9 @@ public:
     // Marks the picture for upload (after writes through a kept editPixels span).
     void apply() { touch(); }
 
+    // Written since the back end last uploaded it.
     bool dirty() const { return dirty_; }
-    void clearDirty() { dirty_ = false; }
+    void clearDirty() const { dirty_ = false; }
     std::uint64_t version() const { return version_; }
 
     Filter filter = Filter::Bilinear;
@@ -78,8 +85,9 @@ private:
     }
     int width_, height_;
     std::vector<Rgba8> pixels_;
+    std::uint64_t id_;
     std::uint64_t version_ = 1;
-    bool dirty_ = true;
+    mutable bool dirty_ = true;
 };
 
 struct Vertex {

@@ -77,6 +77,9 @@ public:
     int sortOrder = 0;
     // Screen pixels per reference unit for a screen of the given size.
     float scaleFactor(Vec2 screenSize) const;
+
+protected:
+    void attached() override;
 };
 
 // Placement of a widget inside its parent's rectangle (or the screen, under a Canvas node).
@@ -228,12 +231,12 @@ struct UiQuad {
     const Picture* picture = nullptr;  // nullptr: plain colour
 };
 
-// Gives the widgets the pointer every frame. Own one per runtime for as long as the runtime
-// runs (the front end does; tests that press widgets make their own):
-//     platform::UiSystem ui(rt);
+// Gives the widgets the pointer every frame. There is one per runtime, made on first use (the
+// first Canvas asks for it) and owned by a hidden persistent node, so it lives exactly as long as
+// the runtime and across screen switches.
 class UiSystem : public System {
 public:
-    explicit UiSystem(Runtime& rt);
+    static UiSystem& of(Runtime& rt);
     ~UiSystem() override;
     UiSystem(const UiSystem&) = delete;
     UiSystem& operator=(const UiSystem&) = delete;
@@ -252,6 +255,8 @@ public:
 
 private:
     friend class Selectable;
+    friend struct UiSystemHolder;
+    explicit UiSystem(Runtime& rt);
     void forget(Selectable* s);
     Runtime& rt_;
     Selectable* pressed_ = nullptr;
