@@ -200,9 +200,11 @@ bool PreferenceStore::save() {
     if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
     std::string error;
     if (!files::writeAtomic(file_, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, &error)) {
-        log::write("The preferences could not be saved: " + error);
+        if (error != lastError_) log::write("The preferences could not be saved: " + error);
+        lastError_ = error;
         return false;
     }
+    lastError_.clear();
     dirty_ = false;
     return true;
 }

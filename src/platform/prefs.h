@@ -48,6 +48,7 @@ private:
     std::filesystem::path movedAside_;
     std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;
+    std::string lastError_;  // the last failed save, logged once rather than every frame
 };
 
 }  // namespace platform

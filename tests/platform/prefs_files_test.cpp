@@ -96,23 +96,24 @@ TEST_F(Prefs, KilledWriterLeavesTheOldOrTheNewStoreNeverABrokenOne) {
 }
 
 TEST_F(Prefs, FailedWriteKeepsValuesPendingAndTheOldFile) {
-    fs::path sub = dir / "ro";
-    fs::create_directories(sub);
-    fs::path file = sub / "preferences.txt";
+    fs::path file = dir / "preferences.txt";
     {
         PreferenceStore p(file);
         p.setInt("a", 1);
         ASSERT_TRUE(p.save());
     }
-    fs::permissions(sub, fs::perms::owner_read | fs::perms::owner_exec);
+    // A directory where the temporary file must go makes the write fail, even for root.
+    fs::create_directories(dir / "preferences.txt.tmp");
     PreferenceStore p(file);
     p.setInt("a", 2);
-    bool saved = p.save();
-    fs::permissions(sub, fs::perms::owner_all);
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores directory permissions";
-    EXPECT_FALSE(saved);
+    log::Capture cap;
+    EXPECT_FALSE(p.save());
     EXPECT_TRUE(p.dirty());
+    EXPECT_TRUE(cap.contains("could not be saved"));
     EXPECT_EQ(PreferenceStore(file).getInt("a"), 1);
+    fs::remove(dir / "preferences.txt.tmp");
+    EXPECT_TRUE(p.save());
+    EXPECT_EQ(PreferenceStore(file).getInt("a"), 2);
 }
 
 using Files = TempDir;
