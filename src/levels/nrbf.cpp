@@ -6,6 +6,7 @@
 // resolves, no reference cycles) and then takes the record out of it by member names and shapes.
 #include "levels/nrbf.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -151,7 +152,9 @@ struct Frame {
     std::uint64_t filled;  // members or elements read so far (a null run counts its length)
 };
 
-bool validUtf8(std::string_view s) {
+}  // namespace
+
+bool isValidUtf8(std::string_view s) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const auto* end = p + s.size();
     while (p < end) {
@@ -185,6 +188,8 @@ bool validUtf8(std::string_view s) {
     }
     return true;
 }
+
+namespace {
 
 class Parser {
 public:
@@ -242,7 +247,7 @@ private:
         }
         need(length, what);
         std::string_view s(reinterpret_cast<const char*>(in_.data() + pos_), length);
-        if (!validUtf8(s)) fail(pos_, std::string(what) + " is not valid UTF-8");
+        if (!isValidUtf8(s)) fail(pos_, std::string(what) + " is not valid UTF-8");
         pos_ += length;
         return s;
     }
@@ -255,7 +260,7 @@ private:
             const std::size_t extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : 3;
             need(extra, what);
             pos_ += extra;
-            if (!validUtf8({reinterpret_cast<const char*>(in_.data() + v.offset), extra + 1})) {
+            if (!isValidUtf8({reinterpret_cast<const char*>(in_.data() + v.offset), extra + 1})) {
                 fail(v.offset, std::string(what) + " is not a valid UTF-8 character");
             }
         } else if (type == kDecimal) {
@@ -638,7 +643,7 @@ private:
         std::vector<std::string> out;
         if (size == 0) return out;
         if (items->kind != Object::ReferenceArray) fail(items->offset, "member \"" + std::string(name) + "\" is not a list of strings");
-        out.reserve(size);
+        out.reserve(std::min(size, items->slots.size()));
         for (const Value& v : items->slots) {
             if (out.size() == size) break;
             if (v.tag != Value::Reference) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "levels/save.h"
@@ -32,6 +33,9 @@ struct DecodeResult {
 // or duplicate ids, reference cycles, records a formatter does not write for this record, wrong
 // shapes) yields an error with its offset.
 DecodeResult decodeSave(std::span<const std::uint8_t> bytes);
+
+// True for well-formed UTF-8 (no overlong forms, surrogates or code points above U+10FFFF).
+bool isValidUtf8(std::string_view text);
 
 // The library name the encoder writes for the record's class.
 inline constexpr const char* kDefaultLibraryName =

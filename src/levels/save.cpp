@@ -52,9 +52,20 @@ std::string_view Save::codeAt(std::size_t i) const {
 }
 
 std::optional<std::string> validate(const Save& save) {
+    // Lists are written with 32-bit lengths and capacities.
+    constexpr std::size_t kMaxEntries = 0x3FFFFFFF;
     const std::size_t n = save.pieza.size();
     if (save.positionx.size() != n || save.positiony.size() != n || save.positionz.size() != n) {
         return "the lists pieza, positionx, positiony and positionz differ in length";
+    }
+    if (n > kMaxEntries || (save.fijo && save.fijo->size() > kMaxEntries)) return "the record has too many pieces";
+    for (const std::string& s : save.pieza) {
+        if (!isValidUtf8(s)) return "a piece name is not valid UTF-8";
+    }
+    if (save.fijo) {
+        for (const std::string& s : *save.fijo) {
+            if (!isValidUtf8(s)) return "a code is not valid UTF-8";
+        }
     }
     for (const auto* list : {&save.positionx, &save.positiony, &save.positionz}) {
         for (float v : *list) {

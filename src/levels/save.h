@@ -33,7 +33,8 @@ struct Save {
     platform::Vec3 positionAt(std::size_t i) const { return {positionx[i], positiony[i], positionz[i]}; }
 };
 
-// Why a record cannot be written: lists of different lengths or a non-finite coordinate.
+// Why a record cannot be written: lists of different lengths, a non-finite coordinate or text
+// that is not UTF-8.
 // nullopt for a record that can be written and read back.
 std::optional<std::string> validate(const Save& save);
 

@@ -1,0 +1,111 @@
+// The acequia-levels tool as people use it: its output, files and exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "levels/nrbf.h"
+#include "record_json.h"
+#include "json.h"
+#include "test_util.h"
+
+namespace levels {
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class Tool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = test::freshDir(std::string("tool_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    }
+
+    static std::string q(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+
+    ToolRun run(const std::string& args) const {
+        const std::string cmd = q(ACEQUIA_LEVELS_TOOL) + " " + args + " >" + q(dir / "out") + " 2>" + q(dir / "err");
+        const int rc = std::system(cmd.c_str());
+        ToolRun r;
+        r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+        r.out = test::readText(dir / "out");
+        r.err = test::readText(dir / "err");
+        return r;
+    }
+
+    std::filesystem::path write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+        std::ofstream f(dir / name, std::ios::binary);
+        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return dir / name;
+    }
+
+    std::filesystem::path dir;
+};
+
+TEST_F(Tool, DumpPrintsOneObjectWithTheSixKeys) {
+    ToolRun r = run("dump " + q(test::dataPath("nrbf/typical.bytes")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);
+    json::ParseResult doc = json::parse(r.out);
+    ASSERT_TRUE(doc.value) << doc.error;
+    std::vector<std::string> keys;
+    for (const auto& m : doc.value->members) keys.push_back(m.first);
+    EXPECT_EQ(keys, (std::vector<std::string>{"level", "fijo", "pieza", "positionx", "positiony", "positionz"}));
+    EXPECT_EQ(*fromJson(r.out).save, test::typicalRecord());
+
+    ToolRun old = run("dump " + q(test::dataPath("nrbf/missing-codes.bytes")));
+    ASSERT_EQ(old.status, 0);
+    EXPECT_NE(old.out.find("\"fijo\":null"), std::string::npos);
+}
+
+TEST_F(Tool, EncodeWritesWhatTheFormatterWrites) {
+    const auto out = dir / "typical.bytes";
+    ToolRun r = run("encode " + q(test::dataPath("nrbf/typical.bytes.json")) + " " + q(out));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::readBytes(out), test::readBytes(test::dataPath("nrbf/typical.bytes")));
+}
+
+TEST_F(Tool, EncodeRefusesBadJsonAndKeepsTheOldFile) {
+    const auto json = write("bad.json", {'{', '"', 'l', 'e', 'v', 'e', 'l', '"', ':', '1', '}'});
+    const auto out = write("keep.bytes", {1, 2, 3});
+    ToolRun r = run("encode " + q(json) + " " + q(out));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("key \"pieza\" is missing"), std::string::npos) << r.err;
+    EXPECT_EQ(test::readBytes(out), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(run("encode " + q(dir / "absent.json") + " " + q(out)).status, 2);
+}
+
+TEST_F(Tool, CheckReportsEachFile) {
+    std::vector<std::uint8_t> cut = test::readBytes(test::dataPath("nrbf/typical.bytes"));
+    cut.resize(100);
+    const auto bad = write("cut.bytes", cut);
+    const auto good = test::dataPath("nrbf/empty.bytes");
+
+    ToolRun allGood = run("check " + q(good) + " " + q(test::dataPath("nrbf/short-codes.bytes")));
+    EXPECT_EQ(allGood.status, 0);
+    EXPECT_EQ(allGood.out, good.string() + ": ok\n" + test::dataPath("nrbf/short-codes.bytes").string() + ": ok\n");
+
+    ToolRun mixed = run("check " + q(bad) + " " + q(good) + " " + q(dir / "absent.bytes"));
+    EXPECT_EQ(mixed.status, 2);
+    EXPECT_NE(mixed.out.find(bad.string() + ": byte "), std::string::npos) << mixed.out;
+    EXPECT_NE(mixed.out.find(good.string() + ": ok"), std::string::npos);
+    EXPECT_NE(mixed.out.find("absent.bytes: cannot read"), std::string::npos);
+
+    ToolRun dumpBad = run("dump " + q(bad));
+    EXPECT_EQ(dumpBad.status, 2);
+    EXPECT_TRUE(dumpBad.out.empty());
+}
+
+TEST_F(Tool, UsageErrors) {
+    for (const char* args : {"", "check", "dump", "dump a b", "encode a", "frobnicate x"}) {
+        ToolRun r = run(args);
+        EXPECT_EQ(r.status, 1) << args;
+        EXPECT_NE(r.err.find("usage"), std::string::npos) << args;
+    }
+}
+
+}  // namespace
+}  // namespace levels
