@@ -31,7 +31,9 @@ bool rotationHelpRule(platform::PreferenceStore& prefs, int nivel) {
     return keys::getHelpRotation(prefs) == 0;
 }
 
-void PlayMonitor::onCreated() { piezasMovibles = true; }
+void PlayMonitor::onCreated() {
+    piezasMovibles = true;
+}
 
 void PlayMonitor::onFirstRun() {
     piezasMovibles = true;
@@ -47,18 +49,22 @@ void ModeManager::botonPartDown(int part) {
     if (levels) levels->setActive(true);
 }
 
-void ModeManager::SetWorld(int w) { LevelButton::current_world = w; }
+void ModeManager::SetWorld(int w) {
+    LevelButton::current_world = w;
+}
 
 bool ModeManager::callOperation(std::string_view name, const platform::OpArg& arg) {
-    return platform::dispatch(this, name, arg,
-                              {{"botonPartDown", &ModeManager::botonPartDown}, {"SetWorld", &ModeManager::SetWorld}});
+    return platform::dispatch(
+        this, name, arg,
+        {{"botonPartDown", &ModeManager::botonPartDown}, {"SetWorld", &ModeManager::SetWorld}});
 }
 
 // --- LevelButton ---
 
 int LevelButton::Completed(platform::PreferenceStore& prefs, int world) {
     if (!validWorld(world)) {
-        platform::log::write("There is no world " + std::to_string(world) + "; its completion record reads 0.");
+        platform::log::write("There is no world " + std::to_string(world) +
+                             "; its completion record reads 0.");
         return 0;
     }
     if (completedCache[world] < 0) completedCache[world] = keys::getWorldCompleted(prefs, world);
@@ -68,8 +74,8 @@ int LevelButton::Completed(platform::PreferenceStore& prefs, int world) {
 
 void LevelButton::Completed(platform::PreferenceStore& prefs, int world, int level) {
     if (!validWorld(world)) {
-        platform::log::write("There is no world " + std::to_string(world) + "; level " + std::to_string(level) +
-                             " is not recorded.");
+        platform::log::write("There is no world " + std::to_string(world) + "; level " +
+                             std::to_string(level) + " is not recorded.");
         return;
     }
     if (Completed(prefs, world) < level) {
@@ -99,7 +105,9 @@ void LevelButton::onActivated() {
     applyState();
 }
 
-void LevelButton::onDeactivated() { applied_ = false; }
+void LevelButton::onDeactivated() {
+    applied_ = false;
+}
 
 void LevelButton::applyState() {
     platform::log::write(std::to_string(id_) + "id che");
@@ -151,7 +159,9 @@ void Content::onCreated() {
 
 // --- SelectLevel ---
 
-void SelectLevel::onCreated() { me = this; }
+void SelectLevel::onCreated() {
+    me = this;
+}
 
 void SelectLevel::onRemoved() {
     if (me == this) me = nullptr;
@@ -163,9 +173,15 @@ void SelectLevel::onActivated() {
     if (header1) header1->text = std::string(worldName(LevelButton::current_world));
 }
 
-void SelectLevel::botonDesignDown() { var_design = 1; }
-void SelectLevel::botonDesignDown2() { var_design = 2; }
-void SelectLevel::botonDesignSolucion() { var_solucion = 1; }
+void SelectLevel::botonDesignDown() {
+    var_design = 1;
+}
+void SelectLevel::botonDesignDown2() {
+    var_design = 2;
+}
+void SelectLevel::botonDesignSolucion() {
+    var_solucion = 1;
+}
 
 void SelectLevel::Level(int numlevel) {
     LevelButton::current_level = numlevel;
@@ -180,7 +196,8 @@ void SelectLevel::Level(int numlevel) {
 void SelectLevel::doControlAcceso() {
     const int p = ModeManager::parte;
     if (!validPack(p)) {
-        platform::log::write("There is no pack " + std::to_string(p) + "; the level opens without an access check.");
+        platform::log::write("There is no pack " + std::to_string(p) +
+                             "; the level opens without an access check.");
         return;
     }
     auto& prefs = runtime().prefs();

@@ -103,7 +103,8 @@ public:
     platform::Button* button = nullptr;
     platform::Image* image = nullptr;
     std::shared_ptr<platform::Sprite> locked, unlocked, completed;
-    platform::Color lockedColor{0.5f, 0.5f, 0.5f, 1}, unlockedColor{1, 1, 1, 1}, completedColor{1, 0.85f, 0.2f, 1};
+    platform::Color lockedColor{0.5f, 0.5f, 0.5f, 1}, unlockedColor{1, 1, 1, 1},
+        completedColor{1, 0.85f, 0.2f, 1};
 
     // The look the button-state rule last gave; Locked until it has run with a number.
     ButtonLook look() const { return look_; }

@@ -7,8 +7,12 @@
 
 namespace state {
 
-int countGoalPieces(platform::Runtime& rt) { return static_cast<int>(rt.findAll<GoalPiece>().size()); }
-int countMarkers(platform::Runtime& rt) { return static_cast<int>(rt.findAll<Register>().size()); }
+int countGoalPieces(platform::Runtime& rt) {
+    return static_cast<int>(rt.findAll<GoalPiece>().size());
+}
+int countMarkers(platform::Runtime& rt) {
+    return static_cast<int>(rt.findAll<Register>().size());
+}
 
 // --- Register ---
 

@@ -49,14 +49,20 @@ void logBadIndex(std::string_view what, int value) {
 
 }  // namespace
 
-std::span<const KeyInfo> table() { return kTable; }
+std::span<const KeyInfo> table() {
+    return kTable;
+}
 
 std::string worldCompleted(int world) {
     if (!validWorld(world)) logBadIndex("world", world);
     return std::string(worldName(world)) + "-Completed";
 }
-std::string levelMaxP(int pack) { return "levelMaxP" + std::to_string(pack); }
-std::string panelPage(int pack) { return "panelP" + std::to_string(pack); }
+std::string levelMaxP(int pack) {
+    return "levelMaxP" + std::to_string(pack);
+}
+std::string panelPage(int pack) {
+    return "panelP" + std::to_string(pack);
+}
 std::string worldFinished(int world) {
     if (!validWorld(world)) logBadIndex("world", world);
     return upperWorld(world) + "_COMPLETED";
@@ -104,30 +110,54 @@ void setWorldCompleted(platform::PreferenceStore& prefs, int world, int level) {
 int getLevelMaxAtLaunch(const platform::PreferenceStore& prefs, int pack) {
     return readInt(prefs, levelMaxP(pack), packProgressStart(pack));
 }
-int getLevelMaxOnPanel(const platform::PreferenceStore& prefs, int pack) { return readInt(prefs, levelMaxP(pack), 0); }
+int getLevelMaxOnPanel(const platform::PreferenceStore& prefs, int pack) {
+    return readInt(prefs, levelMaxP(pack), 0);
+}
 void setLevelMax(platform::PreferenceStore& prefs, int pack, int globalLevel) {
     prefs.setInt(levelMaxP(pack), globalLevel);
 }
-int getPanelPage(const platform::PreferenceStore& prefs, int pack) { return readInt(prefs, panelPage(pack), 0); }
-void setPanelPage(platform::PreferenceStore& prefs, int pack, int page) { prefs.setInt(panelPage(pack), page); }
+int getPanelPage(const platform::PreferenceStore& prefs, int pack) {
+    return readInt(prefs, panelPage(pack), 0);
+}
+void setPanelPage(platform::PreferenceStore& prefs, int pack, int page) {
+    prefs.setInt(panelPage(pack), page);
+}
 bool getWorldFinished(const platform::PreferenceStore& prefs, int world) {
     return readInt(prefs, worldFinished(world), 0) == 1;
 }
-void setWorldFinished(platform::PreferenceStore& prefs, int world) { prefs.setInt(worldFinished(world), 1); }
-bool getWorldDone(const platform::PreferenceStore& prefs, int world) { return readInt(prefs, worldDone(world), 0) == 1; }
-void setWorldDone(platform::PreferenceStore& prefs, int world) { prefs.setInt(worldDone(world), 1); }
-bool getAllDone(const platform::PreferenceStore& prefs) { return readInt(prefs, kAllDone, 0) == 1; }
-void setAllDone(platform::PreferenceStore& prefs) { prefs.setInt(kAllDone, 1); }
+void setWorldFinished(platform::PreferenceStore& prefs, int world) {
+    prefs.setInt(worldFinished(world), 1);
+}
+bool getWorldDone(const platform::PreferenceStore& prefs, int world) {
+    return readInt(prefs, worldDone(world), 0) == 1;
+}
+void setWorldDone(platform::PreferenceStore& prefs, int world) {
+    prefs.setInt(worldDone(world), 1);
+}
+bool getAllDone(const platform::PreferenceStore& prefs) {
+    return readInt(prefs, kAllDone, 0) == 1;
+}
+void setAllDone(platform::PreferenceStore& prefs) {
+    prefs.setInt(kAllDone, 1);
+}
 bool getSolutionUnlocked(const platform::PreferenceStore& prefs, int world, int level) {
     return readInt(prefs, solution(world, level), 0) == 1;
 }
 void setSolutionUnlocked(platform::PreferenceStore& prefs, int world, int level) {
     prefs.setInt(solution(world, level), 1);
 }
-int getHelpRotation(const platform::PreferenceStore& prefs) { return readInt(prefs, kHelpRotation, 0); }
-void setHelpRotation(platform::PreferenceStore& prefs, int value) { prefs.setInt(kHelpRotation, value); }
-int getRateCount(const platform::PreferenceStore& prefs) { return readInt(prefs, kRateCount, 0); }
-void setRateCount(platform::PreferenceStore& prefs, int value) { prefs.setInt(kRateCount, value); }
+int getHelpRotation(const platform::PreferenceStore& prefs) {
+    return readInt(prefs, kHelpRotation, 0);
+}
+void setHelpRotation(platform::PreferenceStore& prefs, int value) {
+    prefs.setInt(kHelpRotation, value);
+}
+int getRateCount(const platform::PreferenceStore& prefs) {
+    return readInt(prefs, kRateCount, 0);
+}
+void setRateCount(platform::PreferenceStore& prefs, int value) {
+    prefs.setInt(kRateCount, value);
+}
 
 namespace {
 float readVolume(const platform::PreferenceStore& prefs, std::string_view key) {
@@ -135,9 +165,17 @@ float readVolume(const platform::PreferenceStore& prefs, std::string_view key) {
 }
 }  // namespace
 
-float getMusicVolume(const platform::PreferenceStore& prefs) { return readVolume(prefs, kMusicVolume); }
-void setMusicVolume(platform::PreferenceStore& prefs, float volume) { prefs.setFloat(kMusicVolume, volume); }
-float getSoundVolume(const platform::PreferenceStore& prefs) { return readVolume(prefs, kSoundVolume); }
-void setSoundVolume(platform::PreferenceStore& prefs, float volume) { prefs.setFloat(kSoundVolume, volume); }
+float getMusicVolume(const platform::PreferenceStore& prefs) {
+    return readVolume(prefs, kMusicVolume);
+}
+void setMusicVolume(platform::PreferenceStore& prefs, float volume) {
+    prefs.setFloat(kMusicVolume, volume);
+}
+float getSoundVolume(const platform::PreferenceStore& prefs) {
+    return readVolume(prefs, kSoundVolume);
+}
+void setSoundVolume(platform::PreferenceStore& prefs, float volume) {
+    prefs.setFloat(kSoundVolume, volume);
+}
 
 }  // namespace state::keys

@@ -8,8 +8,8 @@
 namespace state {
 
 constexpr int kLevelsPerPack = 50;
-constexpr int kPackCount = 11;   // packs 1 … 11
-constexpr int kWorldCount = 3;   // worlds 0 … 2
+constexpr int kPackCount = 11;  // packs 1 … 11
+constexpr int kWorldCount = 3;  // worlds 0 … 2
 constexpr int kLevelsPerPage = 10;
 
 // World names by world index.
@@ -17,13 +17,21 @@ inline constexpr std::array<std::string_view, kWorldCount> kWorldNames{"EASY", "
 // The pack each world plays.
 inline constexpr std::array<int, kWorldCount> kWorldPacks{1, 2, 4};
 
-constexpr bool validWorld(int world) { return world >= 0 && world < kWorldCount; }
-constexpr bool validPack(int pack) { return pack >= 1 && pack <= kPackCount; }
+constexpr bool validWorld(int world) {
+    return world >= 0 && world < kWorldCount;
+}
+constexpr bool validPack(int pack) {
+    return pack >= 1 && pack <= kPackCount;
+}
 
 // "EASY", "MEDIUM", "HARD"; empty for an index outside 0 … 2.
-constexpr std::string_view worldName(int world) { return validWorld(world) ? kWorldNames[world] : std::string_view{}; }
+constexpr std::string_view worldName(int world) {
+    return validWorld(world) ? kWorldNames[world] : std::string_view{};
+}
 // Pack of a world (1, 2, 4), or 0 for an index outside 0 … 2.
-constexpr int packOfWorld(int world) { return validWorld(world) ? kWorldPacks[world] : 0; }
+constexpr int packOfWorld(int world) {
+    return validWorld(world) ? kWorldPacks[world] : 0;
+}
 // World index of a pack (0, 1, 2), or -1 for a pack that no world plays.
 constexpr int worldOfPack(int pack) {
     for (int w = 0; w < kWorldCount; ++w)
@@ -32,10 +40,14 @@ constexpr int worldOfPack(int pack) {
 }
 
 // Global level number of level k of pack p: 50·(p − 1) + k.
-constexpr int globalLevel(int pack, int k) { return kLevelsPerPack * (pack - 1) + k; }
+constexpr int globalLevel(int pack, int k) {
+    return kLevelsPerPack * (pack - 1) + k;
+}
 
 // Pack progress ("levelMaxP" + p) before anything was completed in the pack: 50·(p − 1).
-constexpr int packProgressStart(int pack) { return kLevelsPerPack * (pack - 1); }
+constexpr int packProgressStart(int pack) {
+    return kLevelsPerPack * (pack - 1);
+}
 // Pack progress stored by the "open the pack" control: 50·p for packs 1 … 7, 50·(p − 1) for 8 … 11
 // (so pack 8 stores 350, like pack 7).
 constexpr int packProgressOpen(int pack) {
@@ -59,7 +71,9 @@ constexpr ButtonLook buttonLook(int id, int completedRecord) {
     return ButtonLook::Locked;
 }
 // Whether a button of that look takes presses (a locked one only in developer mode).
-constexpr bool buttonTakesPresses(ButtonLook look, bool devMode) { return look != ButtonLook::Locked || devMode; }
+constexpr bool buttonTakesPresses(ButtonLook look, bool devMode) {
+    return look != ButtonLook::Locked || devMode;
+}
 
 // The lock over world `world` (1 or 2) on the home screen is shown while the record of the world
 // before it is below 20, except in developer mode. World 0 is never locked.
