@@ -70,6 +70,12 @@ void Component::setEnabled(bool on) {
 bool Component::isLive() const { return enabled_ && node_ && node_->isLive(); }
 
 // ---- nodes ----
+namespace {
+std::uint64_t g_transformEpoch = 0;
+}
+
+std::uint64_t sceneTransformEpoch() { return g_transformEpoch; }
+
 Node::Node(Runtime& rt, std::uint64_t id, std::string name) : runtime_(&rt), id_(id), name_(std::move(name)) {}
 
 Node::~Node() = default;
@@ -90,6 +96,7 @@ void Node::setLayer(int layer) {
     if (layer == layer_) return;
     layer_ = layer;
     ++transformVersion_;
+    ++g_transformEpoch;
 }
 
 void Node::setActive(bool on) {
@@ -179,6 +186,7 @@ Node* Node::findDeep(std::string_view name) const {
 }
 
 void Node::markWorldDirty() {
+    ++g_transformEpoch;
     // A dirty node's descendants are dirty too, so an already dirty node stops the walk.
     if (worldDirty_) {
         ++transformVersion_;

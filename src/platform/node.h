@@ -63,6 +63,10 @@ std::string_view nameOf(int index);
 std::uint32_t mask(std::initializer_list<std::string_view> names);
 }  // namespace layers
 
+// Grows whenever any node's world transform or layer changes (lets caches such as the collision
+// world skip looking for moved nodes when nothing moved).
+std::uint64_t sceneTransformEpoch();
+
 class Node {
 public:
     ~Node();
