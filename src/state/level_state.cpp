@@ -250,6 +250,11 @@ void GameController::onRemoved() {
     if (me == this) me = nullptr;
 }
 
+bool worldLockShown(platform::PreferenceStore& prefs, int world) {
+    if (world <= 0 || !validWorld(world) || GameController::is_dev_mode) return false;
+    return worldLocked(world, LevelButton::Completed(prefs, world - 1), false);
+}
+
 void resetLevelState() {
     PlayMonitor::nivelActual = 0;
     PlayMonitor::piezasMovibles = true;

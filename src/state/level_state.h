@@ -182,6 +182,10 @@ public:
     void onRemoved() override;
 };
 
+// Whether the home screen shows the lock over world `world`: while the record of the world before
+// it is below 20 (read through LevelButton::Completed), never in developer mode, never for world 0.
+bool worldLockShown(platform::PreferenceStore& prefs, int world);
+
 // Puts every static of this file back to its start value (hooks included).
 void resetLevelState();
 

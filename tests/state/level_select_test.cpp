@@ -361,3 +361,17 @@ TEST_F(StateFixture, RotationHelpRule) {
         frame();
     }
 }
+
+TEST_F(StateFixture, WorldLocksOnTheHomeScreen) {
+    // Fresh install: MEDIUM and HARD locked.
+    EXPECT_FALSE(worldLockShown(prefs(), 0));
+    EXPECT_TRUE(worldLockShown(prefs(), 1));
+    EXPECT_TRUE(worldLockShown(prefs(), 2));
+    LevelButton::Completed(prefs(), 0, 19);
+    EXPECT_TRUE(worldLockShown(prefs(), 1));
+    LevelButton::Completed(prefs(), 0, 20);  // completing EASY level 20 opens MEDIUM
+    EXPECT_FALSE(worldLockShown(prefs(), 1));
+    EXPECT_TRUE(worldLockShown(prefs(), 2));
+    GameController::is_dev_mode = true;
+    EXPECT_FALSE(worldLockShown(prefs(), 2));
+}
