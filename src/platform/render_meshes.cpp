@@ -98,10 +98,11 @@ std::shared_ptr<Mesh> bevelledBox(Vec3 size, float bevel, int segments) {
     auto samples = [&](float hl) {
         std::vector<float> s;
         float flat = hl - b;
-        for (int i = segments; i >= 1; --i) s.push_back(-flat - b * std::tan(kPi / 4 * i / segments));
+        int steps = b > 0 ? segments : 0;  // no bevel: a plain face
+        for (int i = steps; i >= 1; --i) s.push_back(-flat - b * std::tan(kPi / 4 * i / steps));
         s.push_back(-flat);
         if (flat > 1e-6f) s.push_back(flat);
-        for (int i = 1; i <= segments; ++i) s.push_back(flat + b * std::tan(kPi / 4 * i / segments));
+        for (int i = 1; i <= steps; ++i) s.push_back(flat + b * std::tan(kPi / 4 * i / steps));
         return s;
     };
     for (const Face& f : kFaces) {
@@ -185,7 +186,9 @@ std::shared_ptr<Mesh> sphere(float radius, int rings, int segments) {
     for (std::uint32_t r = 0; r < static_cast<std::uint32_t>(rings); ++r)
         for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(segments); ++i) {
             std::uint32_t a = r * row + i;
-            m->indices.insert(m->indices.end(), {a, a + row, a + 1, a + 1, a + row, a + row + 1});
+            // The rows at the poles collapse to a point: one triangle per step there.
+            if (r != 0) m->indices.insert(m->indices.end(), {a, a + row, a + 1});
+            if (r + 1 != static_cast<std::uint32_t>(rings)) m->indices.insert(m->indices.end(), {a + 1, a + row, a + row + 1});
         }
     return m;
 }

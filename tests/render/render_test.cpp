@@ -1,0 +1,239 @@
+// Pixels of frames drawn offscreen (EGL, software rendering). Every test is skipped when the
+// machine has no EGL with OpenGL ES 3.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "platform/camera.h"
+#include "platform/files.h"
+#include "platform/gl/offscreen.h"
+#include "platform/gl/renderer.h"
+#include "platform/render.h"
+#include "platform/runtime.h"
+#include "platform/ui.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr int kW = 160, kH = 120;
+
+struct Px {
+    int r, g, b;
+};
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        ctx = gl::OffscreenContext::create(kW, kH, &why);
+        if (!ctx) GTEST_SKIP() << "no offscreen GL: " << why;
+        renderer = gl::Renderer::create(&why);
+        ASSERT_NE(renderer, nullptr) << why;
+        renderSettings().reset();
+        rt.input().setScreenSize({kW, kH});
+        Node& cam = rt.createNode("Main Camera");
+        cam.setTag("MainCamera");
+        camera = &cam.add<Camera>();
+        camera->background = {0, 0, 0, 1};
+        cam.setPosition({0, 0, -10});  // looks along +z at the origin
+        Node& sun = rt.createNode("Sun");
+        sun.setRotation(lookRotation({0.3f, -0.5f, 1}));
+        sun.add<Light>();
+    }
+    void TearDown() override {
+        if (ctx) ctx->bind();
+        renderer.reset();
+        ctx.reset();
+        renderSettings().reset();
+    }
+    void draw() {
+        ctx->bind();
+        renderer->render(rt, kW, kH);
+        pixels = ctx->readPixels();
+    }
+    // (x, y) with y counted from the top, as in the written picture.
+    Px at(int x, int y) const {
+        const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * kW + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    Px centre() const { return at(kW / 2, kH / 2); }
+    MeshRenderer& box(Color c, Vec3 pos = {}, Vec3 size = {2, 2, 2}) {
+        Node& n = rt.createNode("box");
+        n.setPosition(pos);
+        return n.add<MeshRenderer>(meshes::box(size), std::make_shared<Material>(c));
+    }
+
+    std::unique_ptr<gl::OffscreenContext> ctx;
+    std::unique_ptr<gl::Renderer> renderer;
+    Runtime rt;
+    Camera* camera = nullptr;
+    std::vector<std::uint8_t> pixels;
+};
+
+TEST_F(RenderTest, RedBoxIsRedAtItsCentreAndTheBackgroundShowsAround) {
+    box({1, 0, 0, 1});
+    draw();
+    Px c = centre();
+    EXPECT_GT(c.r, 120);
+    EXPECT_LT(c.g, 30);
+    EXPECT_LT(c.b, 30);
+    Px corner = at(2, 2);
+    EXPECT_EQ(corner.r + corner.g + corner.b, 0) << "the camera's background";
+    EXPECT_EQ(renderer->stats().meshDraws, 1);
+}
+
+TEST_F(RenderTest, HiddenNodesAndSwitchedOffRenderersAreNotDrawn) {
+    auto& r = box({1, 0, 0, 1});
+    Node& parent = rt.createNode("parent");
+    r.node().setParent(&parent);
+    struct Case {
+        const char* what;
+        std::function<void()> set, undo;
+    } cases[] = {
+        {"node hidden", [&] { r.node().setActive(false); }, [&] { r.node().setActive(true); }},
+        {"parent hidden", [&] { parent.setActive(false); }, [&] { parent.setActive(true); }},
+        {"renderer off", [&] { r.setEnabled(false); }, [&] { r.setEnabled(true); }},
+        {"no mesh", [&] { r.mesh = nullptr; }, [&] { r.mesh = meshes::box({2, 2, 2}); }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.set();
+        draw();
+        Px p = centre();
+        EXPECT_EQ(p.r + p.g + p.b, 0);
+        EXPECT_EQ(renderer->stats().meshDraws, 0);
+        c.undo();
+        draw();
+        EXPECT_GT(centre().r, 120);
+    }
+}
+
+TEST_F(RenderTest, NearerBoxHidesTheFartherOne) {
+    box({0, 0, 1, 1}, {0, 0, 3});
+    box({0, 1, 0, 1}, {0, 0, 0}, {1, 1, 1});
+    draw();
+    Px c = centre();
+    EXPECT_GT(c.g, 100);
+    EXPECT_LT(c.b, 30);
+}
+
+TEST_F(RenderTest, TransparentObjectsBlendBackToFront) {
+    auto quad = [&](Color c, float z, const char* name) {
+        Node& n = rt.createNode(name);
+        n.setPosition({0, 0, z});
+        auto m = std::make_shared<Material>(c);
+        m->transparent = true;
+        m->lit = false;
+        n.add<MeshRenderer>(meshes::quad(4, 4), m);
+    };
+    // Created near first, so drawing in creation order would put the far one on top.
+    quad({1, 0, 0, 0.5f}, 0, "near");
+    quad({0, 0, 1, 0.5f}, 2, "far");
+    draw();
+    Px c = centre();
+    // far over black: b = 0.5; near over that: r = 0.5, b = 0.25.
+    EXPECT_NEAR(c.r, 128, 6);
+    EXPECT_NEAR(c.b, 64, 6);
+    EXPECT_EQ(renderer->stats().transparentDraws, 2);
+}
+
+TEST_F(RenderTest, TextureOffsetScrollsAndPixelWritesReachTheScreen) {
+    // Left half black, right half white; unlit and point-sampled so pixels are exact.
+    auto pic = std::make_shared<Picture>(2, 1);
+    pic->setPixel(0, 0, {0, 0, 0, 1});
+    pic->setPixel(1, 0, {1, 1, 1, 1});
+    pic->filter = Picture::Filter::Point;
+    auto mat = std::make_shared<Material>(Color{1, 1, 1, 1});
+    mat->mainTexture = pic;
+    mat->lit = false;
+    Node& n = rt.createNode("quad");
+    n.add<MeshRenderer>(meshes::quad(8, 8), mat);
+    auto sample = [&](int x) { return at(x, kH / 2).r; };
+    draw();
+    int left = kW / 2 - 20, right = kW / 2 + 20;
+    EXPECT_LT(sample(left), 10);
+    EXPECT_GT(sample(right), 245);
+    mat->mainTextureOffset = {0.5f, 0};
+    draw();
+    EXPECT_GT(sample(left), 245) << "half a texture along, the halves swap";
+    EXPECT_LT(sample(right), 10);
+    mat->mainTextureOffset = {-0.5f, 0};  // negative offsets wrap the same way
+    draw();
+    EXPECT_GT(sample(left), 245);
+    // A pixel written after the first upload shows in the next frame.
+    pic->setPixel(1, 0, {0, 1, 0, 1});
+    draw();
+    Px p = at(left, kH / 2);
+    EXPECT_LT(p.r, 10);
+    EXPECT_GT(p.g, 245);
+    EXPECT_FALSE(pic->dirty()) << "the upload clears the dirty flag";
+}
+
+TEST_F(RenderTest, SkyTintColoursTheBackdrop) {
+    auto sky = Material::makeSky();
+    renderSettings().sky = sky;
+    draw();
+    Color want = skyColor({0, 0, 1}, sky->getColor("_Tint"));
+    Px c = centre();
+    EXPECT_NEAR(c.r, want.r * 255, 4);
+    EXPECT_NEAR(c.g, want.g * 255, 4);
+    EXPECT_NEAR(c.b, want.b * 255, 4);
+    sky->setColor("_Tint", {0.5f, 0, 0, 1});
+    draw();
+    c = centre();
+    EXPECT_GT(c.r, 100);
+    EXPECT_EQ(c.g + c.b, 0);
+    // Higher up the view the sky tends towards the zenith colour.
+    renderSettings().sky = Material::makeSky();
+    draw();
+    EXPECT_LT(at(kW / 2, 0).r, centre().r);
+}
+
+TEST_F(RenderTest, WidgetsDrawOverTheSceneAndHiddenPanelsDoNot) {
+    box({1, 0, 0, 1});
+    Node& root = rt.createNode("Canvas");
+    root.add<Canvas>().referenceResolution = {kW, kH};
+    Node& panel = rt.createNode("panel", &root);
+    panel.add<RectTransform>().place({0.5f, 0.5f}, {0, 0}, {20, 20});
+    panel.add<Image>().color = {0, 1, 0, 1};
+    draw();
+    Px c = centre();
+    EXPECT_EQ(c.r, 0);
+    EXPECT_EQ(c.g, 255);
+    EXPECT_EQ(renderer->stats().uiQuads, 1);
+    panel.setActive(false);
+    draw();
+    EXPECT_GT(centre().r, 120);
+    EXPECT_EQ(renderer->stats().uiQuads, 0);
+}
+
+TEST_F(RenderTest, NoCameraDrawsBlackWithoutFailing) {
+    box({1, 0, 0, 1});
+    camera->node().setActive(false);
+    draw();
+    Px c = centre();
+    EXPECT_EQ(c.r + c.g + c.b, 0);
+}
+
+TEST_F(RenderTest, PngIsWrittenCrashSafeAndBadPathsFail) {
+    box({1, 0, 0, 1});
+    draw();
+    auto dir = std::filesystem::path(ACEQUIA_BINARY_DIR) / "render-test-out";
+    std::filesystem::create_directories(dir);
+    auto file = dir / "frame.png";
+    std::string err;
+    ASSERT_TRUE(gl::writePng(file, kW, kH, pixels, &err)) << err;
+    auto bytes = files::readFile(file);
+    ASSERT_TRUE(bytes && bytes->size() > 8);
+    EXPECT_EQ((*bytes)[1], 'P');
+    EXPECT_EQ((*bytes)[2], 'N');
+    EXPECT_EQ((*bytes)[3], 'G');
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
+    EXPECT_FALSE(gl::writePng(dir / "no-such-dir" / "x.png", kW, kH, pixels, &err));
+    EXPECT_FALSE(err.empty());
+    EXPECT_FALSE(gl::writePng(dir / "short.png", kW, kH, std::span(pixels).first(10), &err));
+}
+
+}  // namespace
