@@ -1,6 +1,389 @@
-// The piece catalogue (filled in with the board pieces).
+// The piece catalogue: every piece template of the board with its set-up behaviour, body nodes,
+// tags, layers, materials and water controller (docs/pieces.md, geometry in docs/geometry.md).
+#include "content/pieces.h"
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "board/piece_setup.h"
 #include "content/registry.h"
+#include "platform/collision.h"
+#include "platform/render.h"
 
 namespace content {
-void registerPieceTemplates(platform::Runtime&) {}
+
+using platform::Color;
+using platform::Material;
+using platform::MeshRenderer;
+using platform::Node;
+using platform::Vec3;
+
+namespace {
+
+// Body of a block in the set-up frame: 2 x 0.792 x 2, drawn and collided from the node standing
+// on the surface below (0.42 under the root) upwards.
+constexpr float kBodyBase = -0.42f;
+constexpr Vec3 kBodyCenter{0, 0.42f, 0};
+constexpr Vec3 kBodySize{2, 0.792f, 2};
+
+struct Shared {
+    std::shared_ptr<platform::Mesh> body, rim, disc, pillar, plant, top, brick;
+    std::map<std::string, std::shared_ptr<platform::Mesh>> channels;
+    std::map<std::string, board::MaterialFields> dress;
+    std::map<std::string, std::shared_ptr<Material>> base;  // the template's own look per dress
+    std::shared_ptr<Material> rimFijo, discBase, plantGreen, flower, plain;
+    std::array<std::shared_ptr<Material>, 4> discs;
+};
+
+std::shared_ptr<platform::Mesh> offsetMesh(const std::shared_ptr<platform::Mesh>& m, Vec3 offset) {
+    auto out = std::make_shared<platform::Mesh>();
+    out->name = m->name;
+    out->append(*m, platform::Mat4::trs(offset, {}, {1, 1, 1}));
+    return out;
+}
+
+Color scaled(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+
+board::MaterialFields dressMaterials(const std::string& dress, Color base) {
+    auto mat = [&](const std::string& suffix, Color c) { return std::make_shared<Material>(c, dress + suffix); };
+    board::MaterialFields m;
+    m.materialFijo = mat("Fijo", scaled(base, 0.7f));
+    m.materialTextura2 = mat("Textura2", scaled(base, 0.85f));
+    m.materialTextura3 = mat("Textura3", scaled(base, 1.1f));
+    m.materialTextura4 = mat("Textura4", {base.g, base.r, base.b, 1});
+    m.materialTextura5 = mat("Textura5", {base.b, base.g, base.r, 1});
+    m.materialTextura6 = mat("Textura6", {base.r, base.b, base.g, 1});
+    return m;
+}
+
+const Shared& shared() {
+    static const Shared s = [] {
+        Shared x;
+        x.body = offsetMesh(platform::meshes::box(kBodySize), kBodyCenter);
+        x.rim = offsetMesh(platform::meshes::box({2, 0.1f, 2}), {0, 0.78f, 0});
+        x.disc = platform::meshes::cylinder(0.35f, 0.05f, 24);
+        x.pillar = platform::meshes::cylinder(0.15f, 0.792f, 12);
+        x.plant = platform::meshes::quad(0.4f, 0.3f);
+        x.top = platform::meshes::plane(0.9f, 0.9f);
+        x.brick = offsetMesh(platform::meshes::box({2, 0.792f, 0.5f}), {0, 0.42f, 0});
+        const std::array<std::pair<const char*, Color>, 5> dresses = {{{"Hierba", {0.35f, 0.62f, 0.25f, 1}},
+                                                                       {"Piedra", {0.6f, 0.6f, 0.58f, 1}},
+                                                                       {"Tierra", {0.55f, 0.4f, 0.25f, 1}},
+                                                                       {"Ladrillo", {0.65f, 0.3f, 0.2f, 1}},
+                                                                       {"Bloque", {0.45f, 0.55f, 0.35f, 1}}}};
+        for (auto [name, colour] : dresses) {
+            x.dress[name] = dressMaterials(name, colour);
+            x.base[name] = std::make_shared<Material>(colour, name);
+        }
+        x.rimFijo = std::make_shared<Material>(Color{0.4f, 0.4f, 0.42f, 1}, "CubetaBordeFijo");
+        x.discBase = std::make_shared<Material>(Color{0.9f, 0.9f, 0.9f, 1}, "DiscoBase");
+        const std::array<Color, 4> water = {
+            Color{0.2f, 0.4f, 0.95f, 1}, Color{0.2f, 0.8f, 0.3f, 1}, Color{0.6f, 0.3f, 0.9f, 1}, Color{0.9f, 0.2f, 0.2f, 1}};
+        for (int i = 0; i < 4; ++i) x.discs[i] = std::make_shared<Material>(water[i], "Disco" + std::to_string(i + 1));
+        x.plantGreen = std::make_shared<Material>(Color{0.2f, 0.55f, 0.2f, 1}, "Planta");
+        x.flower = std::make_shared<Material>(Color{0.95f, 0.8f, 0.3f, 1}, "Flor");
+        x.plain = std::make_shared<Material>(Color{0.8f, 0.8f, 0.8f, 1}, "Base");
+        return x;
+    }();
+    return s;
+}
+
+std::shared_ptr<platform::Mesh> channelMesh(unsigned sides) {
+    static std::map<unsigned, std::shared_ptr<platform::Mesh>> cache;
+    auto& m = cache[sides];
+    if (!m) m = platform::meshes::channel(sides);
+    return m;
+}
+
+unsigned sideBits(bool s1, bool s2, bool s3, bool s4) {
+    using namespace platform::meshes;
+    return (s1 ? kMinusX : 0u) | (s2 ? kPlusZ : 0u) | (s3 ? kPlusX : 0u) | (s4 ? kMinusZ : 0u);
+}
+
+Node& child(Node& parent, const std::string& name, Vec3 local, Vec3 scale = {1, 1, 1}) {
+    Node& n = parent.runtime().createNode(name, &parent);
+    n.setLocalPosition(local);
+    n.setLocalScale(scale);
+    return n;
+}
+
+// The body: a "Map" surface on the pick layer (as the template has it) with its box and look.
+Node& body(Node& root, const std::string& name, const std::shared_ptr<Material>& look, bool collider = true,
+           bool renderer = true) {
+    Node& b = child(root, name, {0, kBodyBase, 0});
+    b.setTag("Map");
+    b.setLayer(board::layerOf("bloque"));
+    if (collider) {
+        auto& v = b.add<platform::BoxVolume>();
+        v.center = kBodyCenter;
+        v.size = kBodySize;
+    }
+    if (renderer) b.add<MeshRenderer>(shared().body, look);
+    return b;
+}
+
+// The channel trough on top of a block, drawn in world units.
+void trough(Node& root, unsigned sides) {
+    if (!sides) return;
+    Node& c = child(root, "canal", {0, 0.2f, 0}, {0.1f, 0.1f, 0.1f});
+    c.add<MeshRenderer>(channelMesh(sides), shared().plain);
+}
+
+void pieceRoot(Node& root) {
+    root.setTag("Pieza");
+    root.setLocalScale({10, 10, 10});
+}
+
+template <class T>
+void plants(T& b, const platform::Runtime& rt) {
+    b.plantasPrefab1 = rt.findTemplate(kPlantaEnredadera);
+    b.plantasPrefab3 = rt.findTemplate(kPlantaFlor);
+    b.plantasPrefab4 = rt.findTemplate(kPlantaMata);
+    b.plantasPrefab5 = rt.findTemplate(kPlantaCesped);
+}
+
+void materials(board::MaterialFields& m, const std::string& dress) { m = shared().dress.at(dress); }
+
+std::vector<std::string>& order() {
+    static std::vector<std::string> o;
+    return o;
+}
+
+void define(platform::Runtime& rt, const std::string& name, std::function<void(Node&)> build) {
+    rt.defineTemplate(name, [build = std::move(build)](Node& root) { build(root); });
+    order().push_back(name);
+}
+
+// ---- channel blocks ----
+
+struct Shape {
+    const char* name;
+    std::array<bool, 6> open;
+    std::array<int, 4> dir;
+};
+
+constexpr std::array<Shape, 9> kShapes = {{
+    {"RectaCentro", {true, false, true, false, true, false}, {1, 0, 5, 0}},
+    {"RectaSexta", {true, false, true, false, false, true}, {1, 0, 5, 0}},
+    {"Recta", {true, false, true, false, false, false}, {1, 0, 5, 0}},
+    {"Curva1", {true, true, false, false, false, false}, {2, 4, 0, 0}},
+    {"Curva3", {false, true, true, false, false, false}, {0, 4, 2, 0}},
+    {"TeCentro", {true, true, true, false, true, false}, {1, 3, 5, 0}},
+    {"Te", {true, true, true, false, false, false}, {1, 3, 5, 0}},
+    {"CruzCentro", {true, true, true, true, true, false}, {1, 3, 5, 7}},
+    {"Cruz", {true, true, true, true, false, false}, {1, 3, 5, 7}},
+}};
+
+void defineChannel(platform::Runtime& rt, const std::string& prefix, const std::string& dress, const Shape& s) {
+    define(rt, prefix + s.name, [dress, s](Node& root) {
+        pieceRoot(root);
+        Node& objeto = body(root, "objeto", shared().base.at(dress));
+        trough(root, sideBits(s.open[0], s.open[1], s.open[2], s.open[3]));
+        auto& b = root.add<board::ControlPieza>();
+        b.objeto = &objeto;
+        b.prefabAguaControl = root.runtime().findTemplate("AguaControlCanal");
+        b.origen1 = s.open[0], b.origen2 = s.open[1], b.origen3 = s.open[2];
+        b.origen4 = s.open[3], b.origen5 = s.open[4], b.origen6 = s.open[5];
+        b.dirCentro1 = s.dir[0], b.dirCentro2 = s.dir[1], b.dirCentro3 = s.dir[2], b.dirCentro4 = s.dir[3];
+        materials(b, dress);
+        plants(b, root.runtime());
+    });
+}
+
+// ---- fountains ----
+
+constexpr std::array<std::array<bool, 4>, 4> kPours = {{
+    {false, false, true, false},  // a
+    {true, false, true, false},   // b
+    {true, true, true, false},    // c
+    {true, true, true, true},     // d
+}};
+
+void defineFountain(platform::Runtime& rt, const std::string& word, const std::string& dress, int colour, int pour) {
+    const std::string name = word + std::to_string(colour) + static_cast<char>('a' + pour);
+    const bool brick = word == "LadrilloFuente";
+    define(rt, name, [dress, colour, pour, brick](Node& root) {
+        pieceRoot(root);
+        Node& renderer = body(root, "objetoRenderer", shared().base.at(dress), false, true);
+        renderer.setTag("Untagged");
+        renderer.setLayer(platform::layers::kDefault);
+        Node& collider = body(root, "objetoCollider", nullptr, true, false);
+        Node& disc = child(root, "chorro", {0, 0.42f, 0});
+        disc.add<MeshRenderer>(shared().disc, shared().discs[colour - 1]);
+        auto& b = root.add<board::ControlPiezaFuente>();
+        b.objetoRenderer = &renderer;
+        b.objetoCollider = &collider;
+        b.prefabAguaControl = root.runtime().findTemplate("AguaControlFuente");
+        b.cascada1 = kPours[pour][0], b.cascada2 = kPours[pour][1];
+        b.cascada3 = kPours[pour][2], b.cascada4 = kPours[pour][3];
+        b.color = colour;
+        b.indicadorSuelo1 = brick;
+        materials(b, dress);
+        plants(b, root.runtime());
+    });
+}
+
+void defineStoneFountain(platform::Runtime& rt, const std::string& name, std::array<bool, 4> open) {
+    define(rt, name, [open](Node& root) {
+        pieceRoot(root);
+        Node& objeto = body(root, "objeto", shared().base.at("Piedra"));
+        trough(root, sideBits(open[0], open[1], open[2], open[3]));
+        auto& b = root.add<board::ControlPiezaPfuente>();
+        b.objeto = &objeto;
+        b.prefabAguaControl = root.runtime().findTemplate("AguaControlPiedra");
+        b.ori1 = open[0], b.ori2 = open[1], b.ori3 = open[2], b.ori4 = open[3];
+        materials(b, "Piedra");
+    });
+}
+
+void defineFixed(platform::Runtime& rt, const std::string& name, const std::string& dress, bool pillars) {
+    define(rt, name, [dress, pillars](Node& root) {
+        pieceRoot(root);
+        auto& b = root.add<board::ControlFijo>();
+        b.esPiezaFija = true;
+        if (pillars) {
+            Node& slab = body(root, "objeto", nullptr, true, false);
+            std::array<Node**, 4> slots = {&b.pilar1, &b.pilar2, &b.pilar3, &b.pilar4};
+            const std::array<Vec3, 4> at = {Vec3{-0.8f, 0, -0.8f}, Vec3{0.8f, 0, -0.8f}, Vec3{0.8f, 0, 0.8f},
+                                            Vec3{-0.8f, 0, 0.8f}};
+            for (int i = 0; i < 4; ++i) {
+                Node& p = child(root, "pilar" + std::to_string(i + 1), at[i]);
+                p.add<MeshRenderer>(shared().pillar, shared().base.at(dress));
+                *slots[i] = &p;
+            }
+            b.objeto = &slab;
+        } else {
+            b.objeto = &body(root, "objeto", shared().base.at(dress));
+        }
+        materials(b, dress);
+        plants(b, root.runtime());
+    });
+}
+
+void defineBasinB(platform::Runtime& rt, const std::string& name, int colour, int tipoFuente,
+                  std::array<bool, 5> open) {
+    define(rt, name, [colour, tipoFuente, open](Node& root) {
+        pieceRoot(root);
+        Node& objeto = body(root, "objeto", shared().base.at("Piedra"));
+        Node& rim = child(root, "borde", {0, kBodyBase, 0});
+        rim.add<MeshRenderer>(shared().rim, shared().discs[colour - 1]);
+        auto& b = root.add<board::ControlPiezaCubetaB>();
+        b.objeto = &objeto;
+        b.objeto1 = &rim;
+        b.materialFijo = shared().dress.at("Piedra").materialFijo;
+        b.materialFijo1 = shared().rimFijo;
+        b.prefabAguaControl = root.runtime().findTemplate("AguaControlCubetaB");
+        b.ori1 = open[0], b.ori2 = open[1], b.ori3 = open[2], b.ori4 = open[3], b.ori5 = open[4];
+        b.color = colour;
+        b.tipoFuente = tipoFuente;
+    });
+}
+
+void defineBasinC(platform::Runtime& rt, const std::string& name, int colour) {
+    define(rt, name, [colour](Node& root) {
+        pieceRoot(root);
+        Node& objeto = body(root, "objeto", shared().discs[colour - 1]);
+        auto& b = root.add<board::ControlPiezaCubetaC>();
+        b.objeto = &objeto;
+        b.prefabAguaControl = root.runtime().findTemplate("AguaControlCubetaC");
+        b.ori1 = b.ori2 = b.ori3 = b.ori4 = true;
+        b.color = colour;
+        b.tipoFuente = 3;
+    });
+}
+
+void defineGoal(platform::Runtime& rt, const std::string& name, int tipoPieza, std::array<bool, 6> open,
+                std::array<int, 4> dir) {
+    define(rt, name, [tipoPieza, open, dir](Node& root) {
+        pieceRoot(root);
+        Node& objeto = body(root, "objeto", shared().base.at("Piedra"));
+        trough(root, sideBits(open[0], open[1], open[2], open[3]));
+        Node& disc = child(root, "circulo", {0, 0.42f, 0});
+        disc.add<MeshRenderer>(shared().disc, shared().discBase);
+        auto& b = root.add<board::ControlPiezaC>();
+        b.objeto = &objeto;
+        b.circulo = &disc;
+        for (int i = 0; i < 4; ++i) *std::array{&b.material1, &b.material2, &b.material3, &b.material4}[i] = shared().discs[i];
+        b.prefabAguaControl = root.runtime().findTemplate("AguaControlCanalC");
+        b.origen1 = open[0], b.origen2 = open[1], b.origen3 = open[2];
+        b.origen4 = open[3], b.origen5 = open[4], b.origen6 = open[5];
+        b.dirCentro1 = dir[0], b.dirCentro2 = dir[1], b.dirCentro3 = dir[2], b.dirCentro4 = dir[3];
+        b.tipoPieza = tipoPieza;
+        plants(b, root.runtime());
+    });
+}
+
+void defineLateral(platform::Runtime& rt, int n) {
+    define(rt, "LadrilloLateral" + std::to_string(n), [](Node& root) {
+        pieceRoot(root);
+        Node& renderer = child(root, "objetoRenderer", {0, kBodyBase, 0});
+        renderer.add<MeshRenderer>(shared().brick, shared().base.at("Ladrillo"));
+        Node& collider = body(root, "objetoCollider", nullptr, true, false);
+        auto& b = root.add<board::cambiaMascara>();
+        b.objetoRenderer = &renderer;
+        b.objetoCollider = &collider;
+        materials(b, "Ladrillo");
+        plants(b, root.runtime());
+    });
+}
+
+void definePlant(platform::Runtime& rt, const char* name, const std::shared_ptr<platform::Mesh>& mesh,
+                 const std::shared_ptr<Material>& look) {
+    rt.defineTemplate(name, [mesh, look](Node& root) { root.add<MeshRenderer>(mesh, look); });
+}
+
+}  // namespace
+
+const std::vector<std::string>& pieceTemplateOrder() { return order(); }
+
+std::vector<platform::TemplateRef> pieceTemplates(const platform::Runtime& rt) {
+    std::vector<platform::TemplateRef> out;
+    for (const std::string& n : order())
+        if (auto t = rt.findTemplate(n)) out.push_back(t);
+    return out;
+}
+
+void registerPieceTemplates(platform::Runtime& rt) {
+    board::defineLayers();
+    order().clear();
+
+    definePlant(rt, kPlantaEnredadera, shared().plant, shared().plantGreen);
+    definePlant(rt, kPlantaFlor, shared().plant, shared().flower);
+    definePlant(rt, kPlantaMata, shared().plant, shared().plantGreen);
+    definePlant(rt, kPlantaCesped, shared().top, shared().plantGreen);
+
+    for (const char* prefix : {"Bloque", "Piedra"}) {
+        const std::string dress = std::string(prefix) == "Bloque" ? "Hierba" : "Piedra";
+        for (const Shape& s : kShapes) defineChannel(rt, prefix, dress, s);
+    }
+
+    const std::array<std::pair<const char*, const char*>, 4> fountainDress = {
+        {{"Hierba", "Hierba"}, {"Tierra", "Tierra"}, {"Bloque", "Bloque"}, {"LadrilloFuente", "Ladrillo"}}};
+    for (auto [word, dress] : fountainDress)
+        for (int c = 1; c <= 4; ++c)
+            for (int p = 0; p < 4; ++p) defineFountain(rt, word, dress, c, p);
+
+    defineStoneFountain(rt, "PiedraFuente5Recta", {true, false, true, false});
+    defineStoneFountain(rt, "PiedraFuente5", {true, true, true, true});
+    defineStoneFountain(rt, "PiedraFuente7", {true, true, true, true});
+
+    defineFixed(rt, "BloqueFijo", "Hierba", false);
+    defineFixed(rt, "BloqueTierraFijo", "Tierra", false);
+    defineFixed(rt, "BloqueHFijo", "Piedra", false);
+    defineFixed(rt, "BloquePilars", "Piedra", true);
+
+    for (int c = 1; c <= 4; ++c) defineBasinB(rt, "CubaFuente" + std::to_string(c), c, 1, {true, true, true, true, false});
+    for (int c = 1; c <= 4; ++c) defineBasinB(rt, "CubFuenteGB" + std::to_string(c), c, 2, {true, false, true, false, true});
+    for (int c = 1; c <= 4; ++c) defineBasinC(rt, "CubFuenteB" + std::to_string(c), c);
+
+    defineGoal(rt, "CuFuenteG", 4, {true, false, true, false, false, false}, {1, 0, 5, 0});
+    defineGoal(rt, "CuFuenteH", 6, {true, true, false, false, false, false}, {1, 1, 0, 0});
+    defineGoal(rt, "CuFuente", 3, {true, true, true, true, false, false}, {1, 3, 5, 7});
+    defineGoal(rt, "CubFuenteF", 2, {true, false, true, false, true, false}, {1, 0, 5, 0});
+
+    for (int n = 1; n <= 4; ++n) defineLateral(rt, n);
+}
+
 }  // namespace content

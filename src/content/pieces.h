@@ -1,0 +1,25 @@
+// The board's piece catalogue (docs/pieces.md): template names, their order in the game screen's
+// template list, and the materials the templates configure.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/runtime.h"
+
+namespace content {
+
+// Every piece template name, in the order the game screen's loader tests them (a name that
+// occurs inside another comes after it).
+const std::vector<std::string>& pieceTemplateOrder();
+
+// The plant templates the grass-covered pieces clone.
+inline constexpr const char* kPlantaEnredadera = "PlantaEnredadera";  // plantasPrefab1
+inline constexpr const char* kPlantaFlor = "PlantaFlor";              // plantasPrefab3
+inline constexpr const char* kPlantaMata = "PlantaMata";              // plantasPrefab4
+inline constexpr const char* kPlantaCesped = "PlantaCesped";          // plantasPrefab5
+
+// The template list of the game screen's loader, resolved in this runtime (missing names skipped).
+std::vector<platform::TemplateRef> pieceTemplates(const platform::Runtime& rt);
+
+}  // namespace content

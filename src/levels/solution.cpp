@@ -1,0 +1,93 @@
+#include "levels/solution.h"
+
+#include "platform/files.h"
+#include "platform/log.h"
+#include "state/level_state.h"
+#include "state/play_monitor.h"
+
+namespace levels {
+
+void SaveLoadManager::doSolucionLevel() {
+    if (solution == 1) {
+        state::PlayMonitor::piezasMovibles = true;
+        solution = 0;
+        doBorradoPiezas();
+        doCargarTablero();
+    } else {
+        solution = 1;
+        state::PlayMonitor::piezasMovibles = false;
+        doSalvarTablero();
+        doBorradoPiezas();
+        doCargarSolucion();
+    }
+}
+
+void SaveLoadManager::okSolution() { doSolucionLevel(); }
+
+void SaveLoadManager::SOLVE() {
+    doSolucionLevel();
+    invoke("SOLVE2", 0.1f);
+}
+
+void SaveLoadManager::SOLVE2() {
+    doSolucionLevel();
+    LoadingOverlay::hideNow();
+}
+
+void SaveLoadManager::doCargarSolucion() {
+    if (LoaderSettings::developmentRun)
+        doCargarSolucionDesign();
+    else
+        doCargarSolucionResources();
+}
+
+void SaveLoadManager::doCargarSolucionResources() {
+    buildFrom(readRecord(packagedSolution(state::PlayMonitor::nivelActual), loaderDirectories()),
+              "solution file");
+}
+
+void SaveLoadManager::doCargarSolucionDesign() {
+    const Directories dirs = loaderDirectories();
+    const FileLocation dev = developmentSolution(state::PlayMonitor::nivelActual);
+    if (dirs.development.valid() && dirs.development.exists(dev.name)) {
+        buildFrom(readRecord(dev, dirs), "development solution file");
+        return;
+    }
+    doCargarSolucionResources();
+}
+
+void SaveLoadManager::doSalvarTablero() {
+    Save board = recordOfBoard();
+    std::string error;
+    if (!writeRecord(boardSnapshot(), loaderDirectories(), board, &error))
+        platform::log::write("The board snapshot could not be written: " + error + "; it is kept in memory.");
+    snapshotCopy_ = std::move(board);
+}
+
+void SaveLoadManager::doCargarTablero() {
+    ReadResult r = readRecord(boardSnapshot(), loaderDirectories());
+    if (!r.ok() && snapshotCopy_) {
+        platform::log::write("The board snapshot could not be read (" + r.error.reason +
+                             "); the board is rebuilt from the copy in memory.");
+        r.save = *snapshotCopy_;
+    }
+    buildFrom(std::move(r), "board snapshot");
+}
+
+void SaveLoadManager::doBorradoPiezas() {
+    for (platform::Node* n : pieces()) runtime().remove(*n);
+}
+
+void SaveLoadManager::doRestartLevel() {
+    if (cajaComplete) cajaComplete->setActive(false);
+    state::PlayMonitor::piezasMovibles = true;
+    doBorradoPiezas();
+    doCargarEscena();
+}
+
+void SaveLoadManager::doTestSolution() {
+    doBorradoPiezas();
+    doCargarSolucion();
+}
+
+}  // namespace levels
