@@ -88,6 +88,7 @@ TEST_F(StateFixture, LevelLaunchNumbersAccessAndPage) {
     };
     const Case cases[] = {
         {1, 1, -1, 0, 1, true, 1},   // fresh install, EASY level 1
+        {1, 0, -1, 7, 0, true, 1},   // button 0 plays global level 0
         {1, 2, -1, 0, 2, false, 0},  // locked on a fresh install: no page written
         {1, 9, 8, 0, 9, true, 1},       {1, 10, 9, 0, 10, true, 2},  // button 10 counts as 11 for the page
         {1, 11, 10, 0, 11, true, 2},    {1, 41, 40, 0, 41, true, 5},
