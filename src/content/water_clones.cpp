@@ -1,0 +1,147 @@
+// The water clones: the templates the inlets, basins and cascades clone when water arrives,
+// their materials, and the layers and masks the water templates are configured with.
+#include <array>
+#include <cmath>
+
+#include "content/water_content.h"
+#include "platform/node.h"
+#include "state/play_monitor.h"
+#include "water/common.h"
+
+namespace content {
+
+using platform::Color;
+using platform::Material;
+using platform::Node;
+using platform::Quat;
+using platform::Vec3;
+
+void defineWaterLayers() {
+    // The board registers the same names at the same indices; whichever runs first wins.
+    if (platform::layers::byName("Objeto") < 0) platform::layers::define(8, "Objeto");
+    if (platform::layers::byName("bloque") < 0) platform::layers::define(9, "bloque");
+    if (platform::layers::byName("Suelo1") < 0) platform::layers::define(10, "Suelo1");
+}
+
+std::uint32_t objetoMask() { return platform::layers::mask({"Objeto"}); }
+
+std::uint32_t sueloMask() { return (1u << platform::layers::kDefault) | platform::layers::mask({"bloque", "Suelo1"}); }
+
+namespace {
+
+constexpr std::array<Color, 5> kColours = {Color{1, 1, 1, 1}, Color{0.25f, 0.55f, 1.0f, 0.85f},
+                                           Color{0.25f, 0.85f, 0.4f, 0.85f}, Color{1.0f, 0.8f, 0.15f, 0.85f},
+                                           Color{0.95f, 0.3f, 0.25f, 0.85f}};
+
+// Soft stripes across u, so scrolling the offset in x shows the water moving.
+std::shared_ptr<platform::Picture> ripples() {
+    static std::shared_ptr<platform::Picture> pic = [] {
+        auto p = std::make_shared<platform::Picture>(32, 8);
+        for (int x = 0; x < 32; ++x) {
+            float v = 0.8f + 0.2f * std::sin(static_cast<float>(x) / 32.0f * 2.0f * platform::kPi);
+            for (int y = 0; y < 8; ++y) p->setPixel(x, y, Color{v, v, v, 1});
+        }
+        return p;
+    }();
+    return pic;
+}
+
+std::shared_ptr<Material> makeWater(int colour, float alpha) {
+    Color c = kColours[static_cast<std::size_t>(colour >= 1 && colour <= 4 ? colour : 0)];
+    c.a = alpha;
+    auto m = std::make_shared<Material>(c, "Agua" + std::to_string(colour));
+    m->mainTexture = ripples();
+    m->transparent = alpha < 1.0f;
+    return m;
+}
+
+// Places its child "agua" at the controller's centre plus `offset` (world units), unturned, so
+// one template looks right whichever side's placement the clone was given.
+class AnchorAtController : public platform::Behaviour {
+public:
+    Vec3 offset;
+    void onFirstRun() override {
+        Node* inlet = node().parent();
+        Node* controller = inlet ? inlet->parent() : nullptr;
+        Node* agua = node().child("agua");
+        if (!controller || !agua) return;
+        agua->setPosition(controller->position() + offset);
+        agua->setRotation(Quat{});
+    }
+};
+
+Node& meshChild(Node& root, std::shared_ptr<platform::Mesh> mesh, std::shared_ptr<Material> mat, Vec3 pos) {
+    Node& n = root.runtime().createNode("agua", &root);
+    n.setLocalPosition(pos);
+    n.add<platform::MeshRenderer>(std::move(mesh), std::move(mat));
+    return n;
+}
+
+void anchored(Node& root, std::shared_ptr<platform::Mesh> mesh, int colour, Vec3 offset) {
+    meshChild(root, std::move(mesh), waterMaterial(colour), {});
+    root.add<AnchorAtController>().offset = offset;
+}
+
+}  // namespace
+
+std::shared_ptr<Material> waterMaterial(int colour) {
+    static std::array<std::shared_ptr<Material>, 5> m = {makeWater(0, 0.85f), makeWater(1, 0.85f), makeWater(2, 0.85f),
+                                                          makeWater(3, 0.85f), makeWater(4, 0.85f)};
+    return m[static_cast<std::size_t>(colour >= 1 && colour <= 4 ? colour : 0)];
+}
+
+std::shared_ptr<Material> refusalMaterial(int colour) {
+    static std::array<std::shared_ptr<Material>, 5> m = {makeWater(0, 0.5f), makeWater(1, 0.5f), makeWater(2, 0.5f),
+                                                          makeWater(3, 0.5f), makeWater(4, 0.5f)};
+    return m[static_cast<std::size_t>(colour >= 1 && colour <= 4 ? colour : 0)];
+}
+
+std::shared_ptr<Material> splashMaterial() {
+    static std::shared_ptr<Material> m = std::make_shared<Material>(Color{0.9f, 0.95f, 1.0f, 0.7f}, "Salpicadura");
+    return m;
+}
+
+std::string cascadeTemplate(int colour, int size) {
+    return "Cascada" + std::to_string(colour) + "_" + std::to_string(size);
+}
+
+void registerWaterClones(platform::Runtime& rt) {
+    using platform::meshes::box;
+    using platform::meshes::cylinder;
+    using platform::meshes::plane;
+    using platform::meshes::sphere;
+    for (int c = 1; c <= 4; ++c) {
+        const std::string n = std::to_string(c);
+        // Inflow: a pool at the centre of the channel.
+        rt.defineTemplate("AguaEntrada" + n, [c](Node& r) { meshChild(r, plane(6, 6), waterMaterial(c), {0, 2, 0}); });
+        // Meeting of two streams at a side: a ridge across the channel at the edge.
+        rt.defineTemplate("AguaUnion" + n, [c](Node& r) { meshChild(r, box({6, 0.8f, 1.5f}), waterMaterial(c), {0, 4.6f, 0}); });
+        // Closing clone at a blocked cascade edge (in the x10 cascade frame).
+        rt.defineTemplate("AguaCierre" + n, [c](Node& r) { meshChild(r, box({6, 0.8f, 0.8f}), waterMaterial(c), {0, 4.6f, 0}); });
+        // Goal pieces: the falling water fills the piece's basin and carries the goal marker.
+        rt.defineTemplate("AguaCaida" + n, [c](Node& r) {
+            anchored(r, box({8 / 3.09f, 0.3f, 8 / 2.8f}), c, {0, 2.9f, 0});
+            r.add<state::Register>();
+        });
+        rt.defineTemplate("AguaParedC" + n, [c](Node& r) { meshChild(r, box({6, 1, 0.3f}), waterMaterial(c), {0, 2, 3}); });
+        rt.defineTemplate("AguaParedD" + n, [c](Node& r) { meshChild(r, box({6, 1, 0.3f}), waterMaterial(c), {0, 2, -3}); });
+        rt.defineTemplate("Chorro" + n, [c](Node& r) { meshChild(r, cylinder(0.5f, 6, 12), waterMaterial(c), {0, 3, 0}); });
+        rt.defineTemplate("FuenteGrande" + n, [c](Node& r) { meshChild(r, cylinder(3, 10, 16), waterMaterial(c), {0, 8, 0}); });
+        // Basins: the water in the basin (the counted basins' carries the goal marker) and the jet
+        // above it (a column down to the basin: the high and low jets differ in how far it rises).
+        rt.defineTemplate("AguaCubeta" + n, [c](Node& r) {
+            anchored(r, plane(16 / 2.9f, 16 / 2.7f), c, {0, 3.0f, 0});
+            r.add<state::Register>();
+        });
+        rt.defineTemplate("AguaCubetaSinMarca" + n, [c](Node& r) { anchored(r, plane(16 / 2.9f, 16 / 2.7f), c, {0, 3.0f, 0}); });
+        rt.defineTemplate("ChorroCubeta" + n, [c](Node& r) { meshChild(r, cylinder(0.8f, 20, 12), waterMaterial(c), {0, -10, 0}); });
+        // Cascades: a sheet of water hanging from the channel's edge towards the lower cell.
+        for (int s = 1; s <= 2; ++s)
+            rt.defineTemplate(cascadeTemplate(c, s), [c](Node& r) {
+                meshChild(r, box({1.25f, 4, 0.05f}), waterMaterial(c), {0, 0.2f, 2.0f});
+            });
+    }
+    rt.defineTemplate("AguaUnionEsfera", [](Node& r) { meshChild(r, sphere(2, 8, 12), waterMaterial(0), {0, 5.6f, 0}); });
+}
+
+}  // namespace content
