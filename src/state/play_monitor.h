@@ -23,6 +23,8 @@ public:
 
 // The in-game controller's completion monitor. The in-game controller derives from it (or sets
 // `levelCompleteHook`) to run the rest of the level-complete sequence.
+// A derived controller that overrides onFirstRun, onRemoved or callOperation calls the base
+// versions (the goal count is scheduled by name as "Get").
 class PlayHelper : public platform::Behaviour {
 public:
     // The live controller; set when it first runs, cleared when it is removed.
