@@ -5,6 +5,7 @@
 
 #include "levels/nrbf.h"
 #include "platform/resources.h"
+#include "platform/runtime.h"
 
 namespace levels {
 
@@ -226,6 +227,15 @@ Save buildRecord(std::span<const PieceEntry> pieces, std::int32_t level) {
 PieceEntry gameEntry(std::string name, platform::Vec3 position, const PieceFlags& flags) {
     std::string code = gameCode(familyOf(name), flags);
     return {std::move(name), position, std::move(code)};
+}
+
+Save recordBoard(const platform::Runtime& runtime, std::int32_t level,
+                 const std::function<std::string(const platform::Node&)>& codeOf) {
+    std::vector<PieceEntry> entries;
+    for (const platform::Node* node : runtime.findAllWithTag(kPieceTag)) {
+        entries.push_back({node->name(), node->position(), codeOf(*node)});
+    }
+    return buildRecord(entries, level);
 }
 
 // ---- File names and places ----

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +12,11 @@
 
 #include "platform/files.h"
 #include "platform/math.h"
+
+namespace platform {
+class Node;
+class Runtime;
+}  // namespace platform
 
 namespace levels {
 
@@ -101,6 +107,15 @@ Save buildRecord(std::span<const PieceEntry> pieces, std::int32_t level);
 
 // The entry the game's writer makes for a piece: the code comes from the family of its name.
 PieceEntry gameEntry(std::string name, platform::Vec3 position, const PieceFlags& flags);
+
+// The tag of every piece on the board.
+inline constexpr std::string_view kPieceTag = "Pieza";
+
+// What every writer records: each live node tagged "Pieza", in the order the runtime returns
+// them, with its name, world position and the code `codeOf` gives it (by the writer's rules);
+// `level` is the current global level number.
+Save recordBoard(const platform::Runtime& runtime, std::int32_t level,
+                 const std::function<std::string(const platform::Node&)>& codeOf);
 
 // ---- File names and places ----
 

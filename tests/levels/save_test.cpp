@@ -6,6 +6,7 @@
 
 #include "levels/nrbf.h"
 #include "platform/resources.h"
+#include "platform/runtime.h"
 #include "test_util.h"
 
 namespace levels {
@@ -261,6 +262,29 @@ TEST(Record, NewRecordAndEntries) {
     EXPECT_EQ(shortCodes.codeAt(1), "N");
     shortCodes.fijo.reset();
     EXPECT_EQ(shortCodes.codeAt(0), "N");
+}
+
+TEST(Record, RecordsTheBoardsPieces) {
+    platform::Runtime rt;
+    platform::Node& board = rt.createNode("Board");
+    board.setPosition({100, 0, 0});
+    platform::Node& a = rt.createNode("Bloque7_Recta(Clone)", &board);
+    a.setLocalPosition({20, 3.95f, -20});
+    a.setTag("Pieza");
+    rt.createNode("Decoration", &board).setTag("Map");
+    platform::Node& hidden = rt.createNode("BloqueFijo(Clone)");
+    hidden.setTag("Pieza");
+    hidden.setActive(false);
+    platform::Node& b = rt.createNode("CuFuenteGCol3(Clone)");
+    b.setPosition({0, 11.87f, 40});
+    b.setTag("Pieza");
+
+    const Save s = recordBoard(rt, 23, [](const platform::Node& n) { return n.name()[0] == 'B' ? "Y" : "4"; });
+    EXPECT_EQ(s.level, 23);
+    EXPECT_EQ(s.pieza, (std::vector<std::string>{"Bloque7_Recta(Clone)", "CuFuenteGCol3(Clone)"}));
+    EXPECT_EQ(*s.fijo, (std::vector<std::string>{"Y", "4"}));
+    EXPECT_EQ(s.positionAt(0), platform::Vec3(120, 3.95f, -20));  // world, not local, position
+    EXPECT_EQ(s.positionAt(1), platform::Vec3(0, 11.87f, 40));
 }
 
 TEST(Record, Validate) {
