@@ -1,0 +1,136 @@
+// Frame time of carrying a block over a wet 7x7 board three levels high, against the same board
+// idle. The board is built like the game's pieces: a body per block on "bloque" or layer 0, a water
+// controller with five inlet triggers and four shown outlet spheres ("esferas") per block, under a
+// perspective camera looking down at the board.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "board/block_movement.h"
+#include "board/piece_setup.h"
+#include "platform/camera.h"
+#include "platform/collision.h"
+#include "platform/runtime.h"
+
+namespace {
+
+using platform::BoxVolume;
+using platform::Node;
+using platform::SphereVolume;
+using platform::Vec2;
+using platform::Vec3;
+
+constexpr float kDt = 1.0f / 60.0f;
+
+struct WetBoard {
+    platform::Runtime rt;
+    board::BlockMovment* bm = nullptr;
+    platform::Camera* cam = nullptr;
+    Node* picked = nullptr;
+    int blocks = 0;
+
+    WetBoard() {
+        board::defineLayers();
+        int bloque = board::layerOf("bloque"), objeto = board::layerOf("Objeto");
+        rt.input().setScreenSize({1280, 720});
+        auto& camNode = rt.createNode("Camera");
+        camNode.setTag("MainCamera");
+        cam = &camNode.add<platform::Camera>();
+        camNode.setPosition({0, 170, -170});
+        camNode.setRotation(platform::lookRotation(Vec3{0, 0, 0} - camNode.position()));
+        for (int ix = 0; ix < 7; ++ix)
+            for (int iz = 0; iz < 7; ++iz) {
+                float x = -60.0f + 20.0f * static_cast<float>(ix), z = -60.0f + 20.0f * static_cast<float>(iz);
+                auto& cell = rt.createNode("Celda");
+                cell.setPosition({x, -0.25f, z});
+                cell.setTag("Map");
+                cell.add<BoxVolume>().size = {20, 0.5f, 20};
+                int height = 1 + (ix + iz) % 3;
+                for (int k = 0; k < height; ++k) {
+                    bool movable = (ix + 2 * iz + k) % 2 == 0;
+                    Node* root = block(x, z, k, movable ? bloque : 0, objeto);
+                    if (ix == 3 && iz == 1 && k == height - 1) picked = root;
+                }
+            }
+        if (picked) picked->child("objeto")->setLayer(bloque);
+        auto& n = rt.createNode("Juego");
+        bm = &n.add<board::BlockMovment>();
+        bm->configureBoard(7);
+        rt.flushFirstRuns();
+        rt.frame(kDt);
+    }
+
+    Node* block(float x, float z, int level, int bodyLayer, int objeto) {
+        ++blocks;
+        auto& root = rt.createNode("Bloque");
+        root.setPosition({x, 3.95f + 7.92f * static_cast<float>(level), z});
+        root.setLocalScale({10, 10, 10});
+        auto& body = rt.createNode("objeto", &root);
+        body.setLocalPosition({0, -0.42f, 0});
+        body.setTag("Map");
+        body.setLayer(bodyLayer);
+        auto& box = body.add<BoxVolume>();
+        box.center = {0, 0.42f, 0};
+        box.size = {2, 0.792f, 2};
+        auto& agua = rt.createNode("Agua", &root);
+        agua.setLocalScale({0.1f, 0.1f, 0.1f});
+        const Vec3 inlets[] = {{-8, 0, 0}, {0, 0, 8}, {8, 0, 0}, {0, 0, -8}, {0, 0, 0}};
+        for (Vec3 p : inlets) {
+            auto& in = rt.createNode("entrada", &agua);
+            in.setLocalPosition(p);
+            auto& v = in.add<BoxVolume>();
+            v.size = {4, 4, 4};
+            v.isTrigger = true;
+        }
+        auto& esferas = rt.createNode("esferas", &agua);
+        const Vec3 outlets[] = {{-12, 0, 0}, {0, 0, 12}, {12, 0, 0}, {0, 0, -12}};
+        for (Vec3 p : outlets) {
+            auto& s = rt.createNode("esfera", &esferas);
+            s.setLocalPosition(p);
+            s.setLayer(objeto);
+            auto& v = s.add<SphereVolume>();
+            v.radius = 1;
+            v.isTrigger = true;
+        }
+        return &root;
+    }
+
+    Vec2 screenOf(Vec3 world) {
+        Vec3 s = cam->worldToScreenPoint(world, rt.input().screenSize());
+        return {s.x, s.y};
+    }
+};
+
+// One frame while the carried block follows a pointer circling over the board.
+void BM_CarryFrame(benchmark::State& state) {
+    WetBoard b;
+    b.rt.input().feedPointer(b.screenOf(b.picked->position() + Vec3{0, 4, 0}));
+    b.rt.input().feedButton(0, true);
+    b.rt.frame(kDt);
+    if (!board::BlockMovment::MoviendoBloque) {
+        state.SkipWithError("the block was not picked");
+        return;
+    }
+    float a = 0;
+    for (auto _ : state) {
+        a += 0.05f;
+        Vec3 over{40.0f * std::cos(a), 0, 40.0f * std::sin(a)};
+        b.rt.input().feedPointer(b.screenOf(over));
+        b.rt.frame(kDt);
+    }
+    state.counters["blocks"] = static_cast<double>(b.blocks);
+    state.counters["volumes"] = static_cast<double>(b.blocks * 10 + 49);
+}
+BENCHMARK(BM_CarryFrame)->Unit(benchmark::kMicrosecond);
+
+// The same board with nothing carried.
+void BM_IdleFrame(benchmark::State& state) {
+    WetBoard b;
+    for (auto _ : state) b.rt.frame(kDt);
+    state.counters["blocks"] = static_cast<double>(b.blocks);
+}
+BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
