@@ -1,12 +1,180 @@
-// The "Game" screen (filled in with the board pieces and loader).
+// The "Game" screen: the level loader with the piece catalogue, the level monitor and the
+// completion monitor, the floor of the board and the camera pivot, and the headless report.
+//
+// The board's size is not stored in a level: once the loader has built the board, the floor is
+// laid out for the size the pieces imply (docs/geometry.md) and the camera pivot `EsferaCamera`
+// is put at the board's centre.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "board/piece_setup.h"
 #include "content/content.h"
+#include "content/pieces.h"
 #include "content/registry.h"
+#include "levels/loader.h"
+#include "platform/camera.h"
+#include "platform/collision.h"
+#include "platform/files.h"
+#include "platform/render.h"
+#include "platform/resources.h"
+#include "state/level_state.h"
+#include "state/play_monitor.h"
+#include "state/worlds.h"
 
 namespace content {
-void registerGameScreen(platform::Runtime&) {}
-bool startGame(platform::Runtime&, int, bool, std::string* why) {
-    if (why) *why = "the game screen is not built yet";
-    return false;
+
+namespace {
+
+using platform::Node;
+using platform::Vec3;
+
+constexpr float kFloorY = -0.25f;
+constexpr float kCameraDistance = 150.0f;
+constexpr float kCameraHeight = 130.0f;
+
+// Counts the frames the game screen has run.
+class GameFrames : public platform::Behaviour {
+public:
+    static inline GameFrames* me = nullptr;
+    int frames = 0;
+    void onCreated() override { me = this; }
+    void onFrame() override { ++frames; }
+    void onRemoved() override {
+        if (me == this) me = nullptr;
+    }
+};
+
+// Lays out the floor cells and places the camera pivot for the board the loader built.
+class GameBoard : public platform::Behaviour {
+public:
+    static inline GameBoard* me = nullptr;
+    int boardSize = 5;
+    void onCreated() override { me = this; }
+    void onRemoved() override {
+        if (me == this) me = nullptr;
+    }
+    void onFirstRun() override {
+        if (auto* loader = levels::SaveLoadManager::instance) boardSize = board::boardSizeFor(loader->save);
+        buildFloor();
+        placePivot();
+    }
+
+private:
+    void buildFloor() {
+        platform::Runtime& rt = runtime();
+        Node& suelo = rt.createNode("Suelo");
+        suelo.setActive(false);  // configured before its behaviour is created
+        auto grass = std::make_shared<platform::Material>(platform::Color{0.42f, 0.6f, 0.3f, 1}, "Suelo");
+        auto& config = suelo.add<board::ConfigSuelo>();
+        config.material1 = std::make_shared<platform::Material>(platform::Color{0.42f, 0.6f, 0.3f, 1}, "Suelo1");
+        config.material2 = std::make_shared<platform::Material>(platform::Color{0.62f, 0.52f, 0.36f, 1}, "Suelo2");
+        config.material3 = std::make_shared<platform::Material>(platform::Color{0.55f, 0.55f, 0.6f, 1}, "Suelo3");
+        const float low = board::lowestCell(boardSize);
+        const float span = 20.0f * static_cast<float>(boardSize);
+        const float centre = low + 10.0f * static_cast<float>(boardSize - 1);
+        suelo.setPosition({centre, kFloorY, centre});
+        suelo.add<platform::MeshRenderer>(platform::meshes::box({span, 0.5f, span}), grass);
+        for (int i = 0; i < boardSize; ++i) {
+            for (int j = 0; j < boardSize; ++j) {
+                const float x = low + 20.0f * static_cast<float>(i);
+                const float z = low + 20.0f * static_cast<float>(j);
+                Node& cell = rt.createNode("Celda_" + std::to_string(static_cast<int>(x)) + "_" +
+                                               std::to_string(static_cast<int>(z)),
+                                           &suelo);
+                cell.setPosition({x, kFloorY, z});
+                cell.setTag("Map");
+                auto& box = cell.add<platform::BoxVolume>();
+                box.size = {20, 0.5f, 20};
+            }
+        }
+        suelo.setActive(true);
+    }
+
+    void placePivot() {
+        platform::Runtime& rt = runtime();
+        const float centre = board::lowestCell(boardSize) + 10.0f * static_cast<float>(boardSize - 1);
+        Node& pivot = rt.createNode("EsferaCamera");
+        pivot.setPosition({centre, 0, centre});
+        Node& cam = rt.createNode("Main Camera", &pivot);
+        cam.setTag("MainCamera");
+        cam.setLocalPosition({0, kCameraHeight, -kCameraDistance});
+        cam.setRotation(platform::lookRotation(Vec3{0, -kCameraHeight, kCameraDistance}.normalized()));
+        auto& c = cam.add<platform::Camera>();
+        c.fieldOfView = 40.0f;
+        Node& sun = rt.createNode("Sol");
+        sun.setRotation(platform::lookRotation(Vec3{0.4f, -1.0f, 0.6f}.normalized()));
+        sun.add<platform::Light>();
+    }
+};
+
+void buildGame(platform::Runtime& rt) {
+    board::defineLayers();
+    // The loader first: its first run builds the board before anything else on the screen starts.
+    auto& loader = rt.createNode("SaveLoadManager").add<levels::SaveLoadManager>();
+    loader.templates = pieceTemplates(rt);
+
+    rt.createNode("PlayMonitor").add<state::PlayMonitor>();
+    rt.createNode("PlayHelper").add<state::PlayHelper>();
+    rt.createNode("Tablero").add<GameBoard>();
+    rt.createNode("GameFrames").add<GameFrames>();
 }
-std::string gameReport(platform::Runtime&) { return {}; }
+
+// Level k within its world for a global level number (the levels of the three worlds; any other
+// number counts from its pack the same way).
+int levelInWorld(int global) {
+    if (global <= 0) return 0;
+    return (global - 1) % state::kLevelsPerPack + 1;
+}
+
+std::string jsonBool(bool b) { return b ? "true" : "false"; }
+
+}  // namespace
+
+void registerGameScreen(platform::Runtime& rt) { rt.registerScreen("Game", buildGame); }
+
+bool startGame(platform::Runtime& rt, int level, bool solution, std::string* why) {
+    auto fail = [&](std::string reason) {
+        if (why) *why = std::move(reason);
+        return false;
+    };
+    if (level < 0) return fail("the level number must not be negative");
+    if (!rt.hasScreen("Game")) return fail("there is no game screen");
+    // A desktop development run is one with a development directory.
+    levels::LoaderSettings::developmentRun = platform::files::developmentDirectory().valid();
+    const levels::Directories dirs = levels::loaderDirectories();
+    const levels::FileLocation packaged = levels::packagedLevel(level);
+    const levels::FileLocation dev = levels::developmentLevel(level);
+    const bool devFile = levels::LoaderSettings::developmentRun && dirs.development.exists(dev.name);
+    if (!devFile && !platform::resources::exists(packaged.name))
+        return fail("there is no level file \"" + packaged.name + "\"");
+
+    state::PlayMonitor::nivelActual = level;
+    state::SelectLevel::var_solucion = solution ? 1 : 0;
+    state::SelectLevel::var_design = 0;
+    state::LevelButton::current_level = levelInWorld(level);
+    const int pack = level > 0 ? (level - 1) / state::kLevelsPerPack + 1 : 1;
+    if (state::validPack(pack)) state::ModeManager::parte = pack;
+    if (int w = state::worldOfPack(pack); w >= 0) state::LevelButton::current_world = w;
+    if (!rt.loadScreenNow("Game")) return fail("the game screen could not be built");
+    return true;
+}
+
+std::string gameReport(platform::Runtime& rt) {
+    if (rt.currentScreen() != "Game") return {};
+    auto* loader = levels::SaveLoadManager::instance;
+    int pieces = 0;
+    if (loader) pieces = static_cast<int>(loader->pieces().size());
+    auto* helper = state::PlayHelper::me;
+    char buf[512];
+    std::snprintf(buf, sizeof buf,
+                  "{\"level\":%d,\"pieces\":%d,\"goals\":%d,\"goal_pieces\":%d,\"markers\":%d,\"solved\":%s,"
+                  "\"frames\":%d,\"board\":%d,\"solution\":%d}",
+                  state::PlayMonitor::nivelActual, pieces, helper ? helper->max_tree : 0, state::countGoalPieces(rt),
+                  state::countMarkers(rt), jsonBool(helper && helper->solved()).c_str(),
+                  GameFrames::me ? GameFrames::me->frames : 0, GameBoard::me ? GameBoard::me->boardSize : 0,
+                  loader ? loader->solution : 0);
+    return buf;
+}
+
 }  // namespace content

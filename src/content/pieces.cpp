@@ -27,9 +27,13 @@ namespace {
 constexpr float kBodyBase = -0.42f;
 constexpr Vec3 kBodyCenter{0, 0.42f, 0};
 constexpr Vec3 kBodySize{2, 0.792f, 2};
-
+// The visible block stops at the channel floor, 3 above the root (0.3 in the set-up frame), so the
+// water surfaces just above it show; the collision box still fills the whole block.
+constexpr float kTop = 0.3f;
+constexpr float kMeshBottom = 0.024f;
+constexpr float kMeshTop = kTop - kBodyBase;
 struct Shared {
-    std::shared_ptr<platform::Mesh> body, rim, disc, pillar, plant, top, brick;
+    std::shared_ptr<platform::Mesh> body, slab, rim, disc, pillar, plant, top, brick;
     std::map<std::string, std::shared_ptr<platform::Mesh>> channels;
     std::map<std::string, board::MaterialFields> dress;
     std::map<std::string, std::shared_ptr<Material>> base;  // the template's own look per dress
@@ -61,13 +65,22 @@ board::MaterialFields dressMaterials(const std::string& dress, Color base) {
 const Shared& shared() {
     static const Shared s = [] {
         Shared x;
-        x.body = offsetMesh(platform::meshes::box(kBodySize), kBodyCenter);
-        x.rim = offsetMesh(platform::meshes::box({2, 0.1f, 2}), {0, 0.78f, 0});
+        x.body = offsetMesh(platform::meshes::box({2, kMeshTop - kMeshBottom, 2}),
+                            {0, (kMeshTop + kMeshBottom) / 2, 0});
+        x.slab = offsetMesh(platform::meshes::box({2, 0.08f, 2}), {0, kMeshTop - 0.04f, 0});
+        x.rim = offsetMesh(platform::meshes::box({2.02f, 0.1f, 2.02f}), {0, kMeshTop, 0});
         x.disc = platform::meshes::cylinder(0.35f, 0.05f, 24);
-        x.pillar = platform::meshes::cylinder(0.15f, 0.792f, 12);
-        x.plant = platform::meshes::quad(0.4f, 0.3f);
-        x.top = platform::meshes::plane(0.9f, 0.9f);
-        x.brick = offsetMesh(platform::meshes::box({2, 0.792f, 0.5f}), {0, 0.42f, 0});
+        x.pillar = platform::meshes::cylinder(0.15f, 0.7f, 12);
+        // Plants face +z before their turn, so a side plant turned towards its side faces outwards;
+        // the grass top lies in the xy plane so that its turn of -90 about x lays it flat.
+        auto facePlusZ = [](const std::shared_ptr<platform::Mesh>& m, platform::Quat q) {
+            auto out = std::make_shared<platform::Mesh>();
+            out->append(*m, platform::Mat4::trs({}, q, {1, 1, 1}));
+            return out;
+        };
+        x.plant = facePlusZ(platform::meshes::quad(1.6f, 0.3f), platform::Quat::euler(0, 180, 0));
+        x.top = facePlusZ(platform::meshes::plane(0.9f, 0.9f), platform::Quat::euler(90, 0, 0));
+        x.brick = offsetMesh(platform::meshes::box({2, 0.792f, 0.5f}), kBodyCenter);
         const std::array<std::pair<const char*, Color>, 5> dresses = {{{"Hierba", {0.35f, 0.62f, 0.25f, 1}},
                                                                        {"Piedra", {0.6f, 0.6f, 0.58f, 1}},
                                                                        {"Tierra", {0.55f, 0.4f, 0.25f, 1}},
@@ -127,7 +140,7 @@ Node& body(Node& root, const std::string& name, const std::shared_ptr<Material>&
 // The channel trough on top of a block, drawn in world units.
 void trough(Node& root, unsigned sides) {
     if (!sides) return;
-    Node& c = child(root, "canal", {0, 0.2f, 0}, {0.1f, 0.1f, 0.1f});
+    Node& c = child(root, "canal", {0, kTop, 0}, {0.1f, 0.1f, 0.1f});
     c.add<MeshRenderer>(channelMesh(sides), shared().plain);
 }
 
@@ -210,7 +223,7 @@ void defineFountain(platform::Runtime& rt, const std::string& word, const std::s
         renderer.setTag("Untagged");
         renderer.setLayer(platform::layers::kDefault);
         Node& collider = body(root, "objetoCollider", nullptr, true, false);
-        Node& disc = child(root, "chorro", {0, 0.42f, 0});
+        Node& disc = child(root, "chorro", {0, kTop + 0.01f, 0});
         disc.add<MeshRenderer>(shared().disc, shared().discs[colour - 1]);
         auto& b = root.add<board::ControlPiezaFuente>();
         b.objetoRenderer = &renderer;
@@ -245,11 +258,12 @@ void defineFixed(platform::Runtime& rt, const std::string& name, const std::stri
         b.esPiezaFija = true;
         if (pillars) {
             Node& slab = body(root, "objeto", nullptr, true, false);
+            slab.add<MeshRenderer>(shared().slab, shared().base.at(dress));
             std::array<Node**, 4> slots = {&b.pilar1, &b.pilar2, &b.pilar3, &b.pilar4};
             const std::array<Vec3, 4> at = {Vec3{-0.8f, 0, -0.8f}, Vec3{0.8f, 0, -0.8f}, Vec3{0.8f, 0, 0.8f},
                                             Vec3{-0.8f, 0, 0.8f}};
             for (int i = 0; i < 4; ++i) {
-                Node& p = child(root, "pilar" + std::to_string(i + 1), at[i]);
+                Node& p = child(root, "pilar" + std::to_string(i + 1), at[i] + Vec3{0, -0.05f, 0});
                 p.add<MeshRenderer>(shared().pillar, shared().base.at(dress));
                 *slots[i] = &p;
             }
@@ -300,7 +314,7 @@ void defineGoal(platform::Runtime& rt, const std::string& name, int tipoPieza, s
         pieceRoot(root);
         Node& objeto = body(root, "objeto", shared().base.at("Piedra"));
         trough(root, sideBits(open[0], open[1], open[2], open[3]));
-        Node& disc = child(root, "circulo", {0, 0.42f, 0});
+        Node& disc = child(root, "circulo", {0, kTop + 0.01f, 0});
         disc.add<MeshRenderer>(shared().disc, shared().discBase);
         auto& b = root.add<board::ControlPiezaC>();
         b.objeto = &objeto;
