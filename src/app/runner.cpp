@@ -16,6 +16,9 @@ namespace app {
 
 namespace {
 
+// Levels played headless when no window can be opened.
+constexpr int kHeadlessLevels = 3;
+
 bool toInt(const std::string& s, int& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc{} && r.ptr == s.data() + s.size();
@@ -104,9 +107,9 @@ int runHeadless(const Options& o) {
         }
         script->setResolver([&rt](std::string_view name) { return content::resolveScriptPoint(rt, name); });
     }
-    if (o.autoplay) {
-        std::fprintf(stderr, "acequia: --autoplay is not available in this build yet\n");
-        return 2;
+    if (o.autoplay && !o.level) {
+        std::fprintf(stderr, "acequia: --autoplay needs --level N\n");
+        return 1;
     }
     if (!startScreen(o, rt)) return 2;
     if (script) rt.setScript(&*script);
@@ -114,6 +117,15 @@ int runHeadless(const Options& o) {
     int after = o.frames.value_or(60);
     auto t0 = std::chrono::steady_clock::now();
     int frames = 0;
+    if (o.autoplay) {
+        content::AutoplayResult played = content::autoplay(rt, o.frameTime);
+        frames += played.frames;
+        std::fprintf(stderr, "acequia: level %d: %s\n", *o.level, played.message.c_str());
+        if (!played.ok) {
+            if (o.report) std::printf("%s\n", content::gameReport(rt).c_str());
+            return 2;
+        }
+    }
     // With a script the run lasts until it ends (bounded), then `after` more frames.
     const int scriptLimit = 100000;
     while (script && !script->finished() && script->error().empty() && frames < scriptLimit && !rt.quitRequested()) {
@@ -173,19 +185,27 @@ int runWindowed(const Options& o) {
     int code = runWindow(rt, w, &why);
     if (code != 3) return code;
 
-    // No display: say so, and show what the game looks like headless instead.
+    // No display: say so, and play the first levels headless instead, with a screenshot of
+    // each solved board.
     namespace fs = std::filesystem;
-    std::fprintf(stderr, "acequia: no window can be opened (%s); running headless instead.\n", why.c_str());
+    std::fprintf(stderr, "acequia: no window can be opened (%s); playing the first levels headless instead.\n",
+                 why.c_str());
     fs::path dir = fs::temp_directory_path() / "acequia-screenshots";
     std::error_code ec;
     fs::create_directories(dir, ec);
-    Options h = o;
-    h.headless = true;
-    h.frames = 120;
-    h.screenshot = (dir / ((o.level ? "level" + std::to_string(*o.level) : std::string("start")) + ".png")).string();
-    int r = runHeadless(h);
-    if (r == 0) std::fprintf(stderr, "acequia: screenshots are in %s\n", dir.string().c_str());
-    return r;
+    int first = o.level.value_or(1);
+    for (int level = first; level < first + kHeadlessLevels; ++level) {
+        Options h = o;
+        h.headless = true;
+        h.level = level;
+        h.autoplay = true;
+        h.report = true;
+        h.frames = 60;
+        h.screenshot = (dir / ("level" + std::to_string(level) + ".png")).string();
+        runHeadless(h);
+    }
+    std::fprintf(stderr, "acequia: screenshots are in %s\n", dir.string().c_str());
+    return 0;
 }
 
 }  // namespace

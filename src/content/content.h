@@ -25,4 +25,18 @@ std::string gameReport(platform::Runtime& rt);
 // column 2, row 3, as the main camera sees it), or nullopt when there is no such point.
 std::optional<platform::Vec2> resolveScriptPoint(platform::Runtime& rt, std::string_view name);
 
+// Outcome of autoplay.
+struct AutoplayResult {
+    bool ok = false;        // every planned drag landed and the level is solved
+    int moves = 0;          // drags made
+    int frames = 0;         // frames run
+    std::string message;    // what went wrong, or a one-line summary
+};
+
+// Solves the level on the game screen the way a player would: plans the block moves from the
+// board to the level's stored solution and makes each one as a pointer drag (press on the
+// block, move to the target cell, release), running frames at `frameTime` until the level is
+// solved or a drag does not land.
+AutoplayResult autoplay(platform::Runtime& rt, float frameTime);
+
 }  // namespace content

@@ -1,8 +1,71 @@
-// Named points of input scripts.
+// Named points of input scripts on the game screen: "cell:C:R" is the top of whatever stands on
+// board cell column C, row R (counted from the board's lowest cell in x and z), or the floor
+// when the cell is empty, as the main camera sees it.
+#include <charconv>
+
+#include "board/piece_setup.h"
+#include "content/board_points.h"
 #include "content/content.h"
+#include "levels/loader.h"
+#include "platform/camera.h"
 
 namespace content {
 
-std::optional<platform::Vec2> resolveScriptPoint(platform::Runtime&, std::string_view) { return std::nullopt; }
+namespace {
+constexpr float kCell = 20.0f;
+constexpr float kTopAboveRoot = 3.96f;  // a block's top face above its root
+
+bool parseInt(std::string_view s, int& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc{} && r.ptr == s.data() + s.size();
+}
+}  // namespace
+
+int boardSize() {
+    auto* loader = levels::SaveLoadManager::instance;
+    return loader ? board::boardSizeFor(loader->save) : 5;
+}
+
+std::optional<platform::Vec3> cellCentre(int column, int row) {
+    int n = boardSize();
+    if (column < 0 || row < 0 || column >= n || row >= n) return std::nullopt;
+    float low = board::lowestCell(n);
+    return platform::Vec3{low + kCell * static_cast<float>(column), 0, low + kCell * static_cast<float>(row)};
+}
+
+float stackTop(platform::Vec3 cell, const platform::Node* except) {
+    float top = 0;
+    if (auto* loader = levels::SaveLoadManager::instance)
+        for (platform::Node* p : loader->pieces()) {
+            if (p == except) continue;
+            platform::Vec3 q = p->position();
+            if (std::fabs(q.x - cell.x) < kCell / 2 && std::fabs(q.z - cell.z) < kCell / 2)
+                top = std::max(top, q.y + kTopAboveRoot);
+        }
+    return top;
+}
+
+std::optional<platform::Vec2> screenPointOf(platform::Runtime& rt, platform::Vec3 world) {
+    platform::Camera* cam = rt.mainCamera();
+    if (!cam) return std::nullopt;
+    platform::Vec3 s = cam->worldToScreenPoint(world, rt.input().screenSize());
+    if (s.z <= 0) return std::nullopt;  // behind the camera
+    return platform::Vec2{s.x, s.y};
+}
+
+std::optional<platform::Vec2> resolveScriptPoint(platform::Runtime& rt, std::string_view name) {
+    // cell:C:R
+    if (name.substr(0, 5) != "cell:") return std::nullopt;
+    std::string_view rest = name.substr(5);
+    auto colon = rest.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    int c, r;
+    if (!parseInt(rest.substr(0, colon), c) || !parseInt(rest.substr(colon + 1), r)) return std::nullopt;
+    auto centre = cellCentre(c, r);
+    if (!centre) return std::nullopt;
+    platform::Vec3 p = *centre;
+    p.y = stackTop(p, nullptr);
+    return screenPointOf(rt, p);
+}
 
 }  // namespace content

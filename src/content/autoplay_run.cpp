@@ -1,0 +1,160 @@
+// Autoplay: solves the game screen's level through pointer drags planned from its stored
+// solution. Every drag is real input: the block is picked, carried and dropped by the same
+// dragging behaviour a player's finger drives.
+#include <cmath>
+#include <cstdio>
+
+#include "board/autoplay.h"
+#include "board/block_movement.h"
+#include "board/piece_setup.h"
+#include "content/board_points.h"
+#include "content/content.h"
+#include "levels/loader.h"
+#include "platform/collision.h"
+#include "platform/script.h"
+#include "state/play_monitor.h"
+
+namespace content {
+
+namespace {
+
+using platform::Node;
+using platform::Vec2;
+using platform::Vec3;
+
+constexpr int kCarryFrames = 24;
+constexpr int kSettleLimit = 600;    // frames a drop may take to settle
+constexpr int kSettleFrames = 45;    // frames for the water to move on after a drop
+constexpr int kSolveLimit = 60 * 30; // frames to wait for the level to be solved at the end
+
+std::string where(Vec3 p) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(%g, %g, %g)", std::round(p.x * 100) / 100, std::round(p.y * 100) / 100,
+                  std::round(p.z * 100) / 100);
+    return buf;
+}
+
+Node* rootOf(Node* n) {
+    auto* loader = levels::SaveLoadManager::instance;
+    if (!loader || !n) return nullptr;
+    auto pieces = loader->pieces();
+    for (Node* p = n; p; p = p->parent())
+        if (std::find(pieces.begin(), pieces.end(), p) != pieces.end()) return p;
+    return nullptr;
+}
+
+Node* pieceAt(Vec3 pos) {
+    auto* loader = levels::SaveLoadManager::instance;
+    if (!loader) return nullptr;
+    for (Node* p : loader->pieces())
+        if (platform::distance(p->position(), pos) < 1.0f) return p;
+    return nullptr;
+}
+
+// A screen point on the top of `cell`'s stack whose pointer ray meets what `accept` wants;
+// tries the centre of the top face first, then points towards its edges.
+std::optional<Vec2> aim(platform::Runtime& rt, Vec3 cell, const Node* except, std::uint32_t mask,
+                        const std::function<bool(Node*)>& accept) {
+    float top = stackTop(cell, except);
+    const Vec2 offsets[] = {{0, 0}, {0, -5}, {0, 5}, {-5, 0}, {5, 0}, {-5, -5}, {5, 5}, {-5, 5}, {5, -5}};
+    for (Vec2 o : offsets) {
+        auto sp = screenPointOf(rt, {cell.x + o.x, top, cell.z + o.y});
+        if (!sp) continue;
+        auto ray = rt.collision().mainCameraRay(*sp);
+        if (!ray) continue;
+        auto hit = rt.collision().raycast(*ray, platform::kUnlimited, mask);
+        if (hit && accept(hit->node)) return sp;
+    }
+    return std::nullopt;
+}
+
+void runFrames(platform::Runtime& rt, float dt, int n, int& frames) {
+    for (int i = 0; i < n; ++i, ++frames) rt.frame(dt);
+}
+
+}  // namespace
+
+AutoplayResult autoplay(platform::Runtime& rt, float dt) {
+    AutoplayResult result;
+    auto fail = [&](std::string why) {
+        result.ok = false;
+        result.message = std::move(why);
+        rt.setScript(nullptr);
+        return result;
+    };
+    auto* loader = levels::SaveLoadManager::instance;
+    if (rt.currentScreen() != "Game" || !loader) return fail("autoplay needs the game screen with a level");
+    // Let the board build and the water settle first.
+    runFrames(rt, dt, 60, result.frames);
+    loader = levels::SaveLoadManager::instance;
+    if (!loader) return fail("the game screen lost its loader");
+    const int level = loader->save.level;
+    (void)level;
+    auto solution = levels::readSolution(state::PlayMonitor::nivelActual, levels::LoaderSettings::developmentRun,
+                                         levels::loaderDirectories());
+    if (!solution.ok())
+        return fail("level " + std::to_string(state::PlayMonitor::nivelActual) + " has no readable solution (" +
+                    solution.error.reason + ")");
+    int n = boardSize();
+    board::MovePlan plan = board::planMoves(board::planPieces(loader->recordOfBoard()),
+                                            board::planPieces(*solution.save), {board::lowestCell(n), 60});
+    if (!plan.ok()) return fail("the solution cannot be reached by dragging: " + plan.error);
+
+    const std::uint32_t pickMask = 1u << board::layerOf("bloque");
+    for (const auto& move : plan.moves) {
+        Node* block = pieceAt(move.from);
+        if (!block) return fail("no block stands at " + where(move.from));
+        Vec3 fromCell{move.from.x, 0, move.from.z};
+        Vec3 toCell{move.to.x, 0, move.to.z};
+        auto press = aim(rt, fromCell, nullptr, pickMask, [&](Node* hit) { return rootOf(hit) == block; });
+        if (!press) return fail("the block at " + where(move.from) + " cannot be reached by the pointer");
+        auto release = aim(rt, toCell, block, platform::layers::kDefaultRayMask, [&](Node* hit) {
+            Vec3 p = hit->position();
+            return rootOf(hit) != block && std::fabs(p.x - toCell.x) < 10.0f && std::fabs(p.z - toCell.z) < 10.0f;
+        });
+        if (!release) return fail("the cell under " + where(move.to) + " cannot be reached by the pointer");
+
+        platform::InputScript script;
+        platform::ScriptAction a{};
+        a.kind = platform::ScriptAction::Press;
+        a.a.at = *press;
+        script.add(a);
+        a = {};
+        a.kind = platform::ScriptAction::WaitFrames;
+        a.frames = 2;
+        script.add(a);
+        a = {};
+        a.kind = platform::ScriptAction::Move;
+        a.a.at = *release;
+        a.frames = kCarryFrames;
+        script.add(a);
+        a = {};
+        a.kind = platform::ScriptAction::WaitFrames;
+        a.frames = 4;
+        script.add(a);
+        a = {};
+        a.kind = platform::ScriptAction::Release;
+        script.add(a);
+        rt.setScript(&script);
+        int guard = 0;
+        while (!script.finished() && guard++ < 1000) runFrames(rt, dt, 1, result.frames);
+        rt.setScript(nullptr);
+        for (int i = 0; i < kSettleLimit && board::BlockMovment::MoviendoBloque; ++i) runFrames(rt, dt, 1, result.frames);
+        runFrames(rt, dt, kSettleFrames, result.frames);
+        ++result.moves;
+        if (!pieceAt(move.to))
+            return fail("the drag of " + block->name() + " from " + where(move.from) + " to " + where(move.to) +
+                        " did not land there (it is at " + where(block->position()) + ")");
+    }
+    for (int i = 0; i < kSolveLimit; ++i) {
+        if (state::PlayHelper::me && state::PlayHelper::me->solved()) break;
+        runFrames(rt, dt, 1, result.frames);
+    }
+    bool solved = state::PlayHelper::me && state::PlayHelper::me->solved();
+    if (!solved) return fail("every block is where the solution has it, but the level is not solved");
+    result.ok = true;
+    result.message = "solved with " + std::to_string(result.moves) + " drags";
+    return result;
+}
+
+}  // namespace content
