@@ -193,7 +193,10 @@ namespace {
 
 class Parser {
 public:
-    explicit Parser(std::span<const std::uint8_t> bytes) : in_(bytes) {}
+    explicit Parser(std::span<const std::uint8_t> bytes) : in_(bytes) {
+        // Real streams hold about one object per 20 bytes.
+        objects_.reserve(bytes.size() / 16 + 8);
+    }
 
     Save run() {
         readHeader();
@@ -287,7 +290,7 @@ private:
     }
 
     void defineId(std::int32_t id, std::size_t at) {
-        if (objectIndex_.count(id) || libraries_.count(id)) {
+        if (lookup(id) != kUnbound) {
             fail(at, "id " + std::to_string(id) + " is defined twice");
         }
     }
@@ -296,17 +299,31 @@ private:
         const std::int32_t id = i32("a BinaryLibrary record");
         defineId(id, at);
         lpString("a library name");
-        libraries_.insert(id);
+        bind(id, kLibrary);
     }
 
     void requireLibrary(std::int32_t id, std::size_t at) {
-        if (!libraries_.count(id)) fail(at, "library id " + std::to_string(id) + " is not defined before its use");
+        if (lookup(id) != kLibrary) fail(at, "library id " + std::to_string(id) + " is not defined before its use");
+    }
+
+    std::uint32_t lookup(std::int32_t id) const {
+        if (id > 0 && static_cast<std::size_t>(id) < dense_.size()) return dense_[static_cast<std::size_t>(id)];
+        const auto it = sparse_.find(id);
+        return it == sparse_.end() ? kUnbound : it->second;
+    }
+
+    void bind(std::int32_t id, std::uint32_t what) {
+        if (id > 0 && static_cast<std::size_t>(id) < dense_.size()) {
+            dense_[static_cast<std::size_t>(id)] = what;
+        } else {
+            sparse_[id] = what;
+        }
     }
 
     std::uint32_t addObject(Object o) {
         defineId(o.id, o.offset);
         const auto index = static_cast<std::uint32_t>(objects_.size());
-        objectIndex_.emplace(o.id, index);
+        bind(o.id, index + 1);
         objects_.push_back(std::move(o));
         return index;
     }
@@ -545,8 +562,8 @@ private:
     // ---- Whole-table checks ----
 
     const Object* find(std::int32_t id) const {
-        const auto it = objectIndex_.find(id);
-        return it == objectIndex_.end() ? nullptr : &objects_[it->second];
+        const std::uint32_t v = lookup(id);
+        return v == kUnbound || v == kLibrary ? nullptr : &objects_[v - 1];
     }
 
     void checkReferences() const {
@@ -579,7 +596,7 @@ private:
                 }
                 const Value& v = slots[next++];
                 if (v.tag != Value::Reference) continue;
-                const std::uint32_t target = objectIndex_.at(static_cast<std::int32_t>(v.data));
+                const std::uint32_t target = lookup(static_cast<std::int32_t>(v.data)) - 1;
                 if (colour[target] == Grey) {
                     fail(v.offset, "reference cycle through object id " + std::to_string(v.data));
                 }
@@ -720,10 +737,14 @@ private:
     std::size_t pos_ = 0;
     std::int32_t rootId_ = 0;
     std::vector<Object> objects_;
-    std::unordered_map<std::int32_t, std::uint32_t> objectIndex_;
+    // What each id names: kUnbound, kLibrary or object index + 1. Ids from a formatter are small
+    // and dense, so a table covers them; any others go to the map.
+    static constexpr std::uint32_t kUnbound = 0;
+    static constexpr std::uint32_t kLibrary = 0xFFFFFFFF;
+    std::vector<std::uint32_t> dense_ = std::vector<std::uint32_t>(in_.size() / 2 + 16, kUnbound);
+    std::unordered_map<std::int32_t, std::uint32_t> sparse_;
     std::vector<ClassMeta> metas_;
     std::unordered_map<std::int32_t, std::uint32_t> metaIndex_;
-    std::unordered_set<std::int32_t> libraries_;
     std::vector<Frame> stack_;
     // Strings may be referred to many times; the text the record may hold is bounded by the
     // stream's size so that a small stream cannot expand into a huge record.
