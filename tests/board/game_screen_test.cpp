@@ -1,0 +1,159 @@
+// The game screen started as the headless runner starts it: the packaged level is built by the
+// loader, the floor and camera pivot fit the board, and the report describes the board.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "board/piece_setup.h"
+#include "content/content.h"
+#include "levels/loader.h"
+#include "levels/nrbf.h"
+#include "platform/collision.h"
+#include "platform/files.h"
+#include "platform/resources.h"
+#include "platform/runtime.h"
+#include "state/level_state.h"
+#include "state/play_monitor.h"
+
+namespace {
+
+using platform::Vec3;
+
+class GameScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        state::resetLevelState();
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("acequia-game-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dataDir);
+        platform::files::dataDirectory() = platform::files::Directory(dataDir);
+        platform::files::developmentDirectory() = platform::files::Directory();
+        content::registerAll(rt);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(dataDir);
+        platform::files::dataDirectory() = platform::files::Directory();
+        state::resetLevelState();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) rt.frame(1.0f / 60.0f);
+    }
+    // The value of a key in the report's one-line JSON object (numbers and booleans only).
+    std::string field(const std::string& report, const std::string& key) {
+        auto at = report.find("\"" + key + "\":");
+        if (at == std::string::npos) return "<missing>";
+        at += key.size() + 3;
+        auto end = report.find_first_of(",}", at);
+        return report.substr(at, end - at);
+    }
+
+    platform::Runtime rt;
+    std::filesystem::path dataDir;
+};
+
+TEST_F(GameScreen, PackagedLevelIsBuiltAndReported) {
+    std::string why;
+    ASSERT_TRUE(content::startGame(rt, 1, false, &why)) << why;
+    EXPECT_EQ(rt.currentScreen(), "Game");
+    frames(30);
+    const std::string report = content::gameReport(rt);
+    EXPECT_EQ(report.find('\n'), std::string::npos);
+    EXPECT_EQ(field(report, "level"), "1");
+    EXPECT_EQ(field(report, "pieces"), "6");
+    EXPECT_EQ(field(report, "goals"), "1");
+    EXPECT_EQ(field(report, "markers"), "0");
+    EXPECT_EQ(field(report, "solved"), "false");
+    EXPECT_EQ(field(report, "frames"), "30");
+    EXPECT_EQ(field(report, "board"), "5");
+    EXPECT_EQ(state::LevelButton::current_level, 1);
+}
+
+TEST_F(GameScreen, SolutionSwitchBuildsTheSolvedBoard) {
+    std::string why;
+    ASSERT_TRUE(content::startGame(rt, 1, true, &why)) << why;
+    frames(600);
+    const std::string report = content::gameReport(rt);
+    EXPECT_EQ(field(report, "pieces"), "6");
+    EXPECT_EQ(field(report, "markers"), "1");
+    EXPECT_EQ(field(report, "solved"), "true");
+}
+
+TEST_F(GameScreen, TenthLevelShowsItsSolutionForAMomentAndComesBackToThePlayersBoard) {
+    std::string why;
+    ASSERT_TRUE(content::startGame(rt, 10, false, &why)) << why;
+    EXPECT_EQ(state::LevelButton::current_level, 10);
+    frames(120);
+    auto* loader = levels::SaveLoadManager::instance;
+    ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(loader->solution, 0);
+    EXPECT_TRUE(platform::files::dataDirectory().exists("gs0.bytes"));
+    const levels::Save board = loader->recordOfBoard();
+    ASSERT_EQ(board.size(), 6u);
+    EXPECT_FLOAT_EQ(board.positionz[1], -20.0f);  // the player's misplaced block, not the solution's
+    EXPECT_EQ(field(content::gameReport(rt), "solved"), "false");
+}
+
+TEST_F(GameScreen, MissingLevelIsRefusedWithAReason) {
+    std::string why;
+    EXPECT_FALSE(content::startGame(rt, 3, false, &why));
+    EXPECT_NE(why.find("gm3"), std::string::npos) << why;
+    EXPECT_FALSE(content::startGame(rt, -1, false, &why));
+    EXPECT_TRUE(content::gameReport(rt).empty());
+}
+
+TEST_F(GameScreen, FloorAndPivotFitTheBoardSize) {
+    struct Case {
+        int level;
+        float lowest;
+        int size;
+    };
+    for (const Case& c : {Case{9101, -20, 5}, Case{9102, -40, 6}, Case{9103, -60, 7}}) {
+        levels::Save s;
+        s.pieza = {"BloqueRecta(Clone)", "BloqueCruz(Clone)"};
+        s.fijo = std::vector<std::string>{"N", "N"};
+        s.positionx = {c.lowest, 60};
+        s.positiony = {3.95f, 3.95f};
+        s.positionz = {0, 60};
+        platform::resources::add("gm" + std::to_string(c.level), levels::encodeSave(s));
+        std::string why;
+        ASSERT_TRUE(content::startGame(rt, c.level, false, &why)) << why;
+        frames(2);
+        int cells = 0;
+        for (auto* n : rt.findAllWithTag("Map"))
+            if (n->name().rfind("Celda_", 0) == 0) {
+                ++cells;
+                EXPECT_FLOAT_EQ(n->position().y, -0.25f);
+                EXPECT_GE(n->position().x, c.lowest);
+                EXPECT_LE(n->position().x, 60.0f);
+            }
+        EXPECT_EQ(cells, c.size * c.size) << c.size;
+        platform::Node* pivot = rt.find("EsferaCamera");
+        ASSERT_NE(pivot, nullptr);
+        const float centre = (c.lowest + 60.0f) / 2;
+        EXPECT_TRUE(platform::nearlyEqual(pivot->position(), {centre, 0, centre})) << c.size;
+        EXPECT_NE(rt.mainCamera(), nullptr);
+        // A block dropped on an empty cell lands with its root 4.2 above the cell.
+        auto hit = rt.collision().raycast({{c.lowest, 100, c.lowest}, {0, -1, 0}});
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->node->tag(), "Map");
+        EXPECT_NEAR(hit->node->position().y + 4.2f, 3.95f, 1e-4f);
+        platform::resources::remove("gm" + std::to_string(c.level));
+    }
+}
+
+TEST_F(GameScreen, AimingAtABlockGivesTheSameTargetAsItsCellAndStacksOneLevelUp) {
+    std::string why;
+    ASSERT_TRUE(content::startGame(rt, 2, false, &why)) << why;
+    frames(2);
+    // The stone channel stands on the pillars at (0, 11.87, 40); a ray from above hits its body.
+    auto hit = rt.collision().raycast({{0, 100, 40}, {0, -1, 0}});
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->node->tag(), "Map");
+    EXPECT_EQ(hit->node->parent()->name(), "PiedraRecta(Clone)");
+    // Its body node stands on the surface it rests on: 4.2 below its root, 7.92 above the cell's.
+    EXPECT_NEAR(hit->node->position().y, 11.87f - 4.2f, 1e-4f);
+    EXPECT_NEAR(hit->node->position().y - 7.92f, -0.25f, 1e-4f);
+}
+
+}  // namespace
