@@ -118,6 +118,20 @@ TEST_F(BoardTest, CodeClearsTextureFourOnlyWhereTheTableSaysSo) {
     EXPECT_TRUE(pieces[1]->get<board::ControlFijo>()->esTextura4);  // "3" keeps the template's value
 }
 
+TEST_F(BoardTest, CloneWithoutTheBehaviourOfItsNameKeepsItsTemplateValues) {
+    platform::log::Capture log;
+    // A basin named with a colour suffix: the name is kept, the basin's own colour stays.
+    // A non-goal basin (no `ControlPiezaCubetaB`) with a fixed code: the code is ignored.
+    packageLevel(record({{"CubaFuente1Col3", {0, 3.95f, 0}}, {"CubFuenteB2(Clone)", {20, 3.95f, 0}, "Y"}}));
+    startLoader();
+    auto pieces = livePieces();
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces[0]->name(), "CubaFuente1Col3");
+    EXPECT_EQ(pieces[0]->get<board::ControlPiezaCubetaB>()->color, 1);
+    EXPECT_NE(pieces[1]->get<board::ControlPiezaCubetaC>(), nullptr);
+    EXPECT_TRUE(log.contains("has no ControlPiezaCubetaB behaviour"));
+}
+
 TEST_F(BoardTest, MissingOrShortCodeListReadsAsN) {
     auto s = record({{"BloqueRecta_1", {0, 3.95f, 0}, "Y"}, {"BloqueRecta_2", {20, 3.95f, 0}, "Y"}});
     s.fijo->resize(1);
