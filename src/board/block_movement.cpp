@@ -5,6 +5,7 @@
 
 #include "board/piece_setup.h"
 #include "board/play_links.h"
+#include "platform/camera.h"
 #include "platform/collision.h"
 #include "platform/runtime.h"
 #include "state/level_state.h"
@@ -60,6 +61,28 @@ void BlockMovment::useDefaultMasks() {
 }
 
 void BlockMovment::onCreated() { useDefaultMasks(); }
+
+std::optional<platform::Vec2> BlockMovment::pressPointFor(Vec3 world) const {
+    const platform::Camera* cam = runtime().mainCamera();
+    if (!cam) return std::nullopt;
+    platform::Vec2 size = runtime().input().screenSize();
+    Vec3 s = cam->worldToScreenPoint(world, size);
+    if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x > size.x || s.y > size.y) return std::nullopt;
+    return platform::Vec2{s.x, s.y};
+}
+
+std::optional<platform::Vec2> BlockMovment::aimPointFor(Vec3 world) const {
+    auto p = pressPointFor(world);
+    if (!p) return std::nullopt;
+    platform::Vec2 finger{p->x - varx, p->y - vary};
+    platform::Vec2 size = runtime().input().screenSize();
+    if (finger.x < 0 || finger.y < 0 || finger.x > size.x || finger.y > size.y) return std::nullopt;
+    return finger;
+}
+
+// A block is 7.92 high with its root at its centre; a floor cell's top is at 0.
+Vec3 BlockMovment::blockTop(const Node& root) { return root.position() + Vec3{0, 3.96f, 0}; }
+Vec3 BlockMovment::cellTop(float x, float z, int stack) { return {x, 7.92f * static_cast<float>(stack), z}; }
 
 Node* BlockMovment::ensureMarker(Node*& marker, const char* name, bool hidden) {
     if (!marker) {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/behaviour.h"
 #include "platform/math.h"
@@ -118,6 +119,17 @@ public:
     bool doCheckColl(Vec3 center);
     void doBloquearCascadasTarget();
     void doDesbloquearCascadasTarget();
+
+    // Screen points for playing a move with the pointer (scripted play, autoplay), from the main
+    // camera; nullopt when the point is behind the camera or off the screen. pressPointFor: where
+    // a press hits `world` (e.g. the centre of a block's top face). aimPointFor: where to hold the
+    // finger so that the carry ray, offset by (varx, vary) from the finger, hits `world`.
+    std::optional<platform::Vec2> pressPointFor(Vec3 world) const;
+    std::optional<platform::Vec2> aimPointFor(Vec3 world) const;
+    // The centre of the top face of the block whose root is `root`, and of the surface a block
+    // dropped on cell (x, z) over `stack` blocks would land on.
+    static Vec3 blockTop(const Node& root);
+    static Vec3 cellTop(float x, float z, int stack);
 
     // The picked block's root node, or nullptr.
     Node* pickedRoot() const;

@@ -477,3 +477,61 @@ TEST_F(Dragging, ScriptedDragOverTheBoard) {
 
 }  // namespace
 }  // namespace movement_test
+
+namespace movement_test {
+namespace {
+
+TEST(DraggingScreenPoints, MovesPlayedFromScreenPointsUnderAPerspectiveCamera) {
+    struct Case {
+        const char* what;
+        float tx, tz;
+        int stack;  // blocks already on the target cell
+    };
+    const Case cases[] = {
+        {"to a free cell", 40, -40, 0},
+        {"onto a block", -40, 20, 1},
+        {"onto a stack of two", 60, 60, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DragScene s(7);
+        s.bm->varx = -20;  // the game's offsets
+        s.bm->vary = 20;
+        s.rt.input().setScreenSize({1280, 720});
+        auto& cam = *s.camera->get<platform::Camera>();
+        cam.orthographic = false;
+        s.camera->setPosition({0, 170, -170});
+        s.camera->setRotation(platform::lookRotation(Vec3{0, 0, 0} - s.camera->position()));
+        auto b = s.block(0, 0);
+        for (int k = 0; k < c.stack; ++k) s.block(c.tx, c.tz, k);
+
+        auto press = s.bm->pressPointFor(BlockMovment::blockTop(*b.root));
+        auto aim = s.bm->aimPointFor(BlockMovment::cellTop(c.tx, c.tz, c.stack));
+        ASSERT_TRUE(press && aim);
+        s.rt.input().feedPointer(*press);
+        s.rt.input().feedButton(0, true);
+        s.frames();
+        ASSERT_TRUE(BlockMovment::MoviendoBloque);
+        for (int i = 1; i <= 20; ++i) {
+            s.rt.input().feedPointer(*press + (*aim - *press) * (static_cast<float>(i) / 20.0f));
+            s.frames();
+        }
+        s.frames(30);
+        s.release();
+        s.frames();
+        s.settle();
+        EXPECT_TRUE(near(b.root->position(), {c.tx, kGround + kLevel * static_cast<float>(c.stack), c.tz}));
+    }
+}
+
+TEST(DraggingScreenPoints, PointsOffTheScreenOrBehindTheCameraAreNone) {
+    DragScene s;
+    EXPECT_TRUE(s.bm->pressPointFor({0, 0, 0}));
+    EXPECT_FALSE(s.bm->pressPointFor({0, 600, 0})) << "behind the camera";
+    EXPECT_FALSE(s.bm->pressPointFor({0, 0, 300})) << "off the screen";
+    s.bm->varx = 500;
+    EXPECT_FALSE(s.bm->aimPointFor({0, 0, 0})) << "the finger would be off the screen";
+}
+
+}  // namespace
+}  // namespace movement_test
