@@ -40,7 +40,8 @@ struct WetBoard {
         camNode.setRotation(platform::lookRotation(Vec3{0, 0, 0} - camNode.position()));
         for (int ix = 0; ix < 7; ++ix)
             for (int iz = 0; iz < 7; ++iz) {
-                float x = -60.0f + 20.0f * static_cast<float>(ix), z = -60.0f + 20.0f * static_cast<float>(iz);
+                float x = -60.0f + 20.0f * static_cast<float>(ix),
+                      z = -60.0f + 20.0f * static_cast<float>(iz);
                 auto& cell = rt.createNode("Celda");
                 cell.setPosition({x, -0.25f, z});
                 cell.setTag("Map");

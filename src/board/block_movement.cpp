@@ -27,7 +27,9 @@ public:
     std::shared_ptr<int> token = std::make_shared<int>(0);
 };
 
-std::uint32_t bit(int layer) { return layer >= 0 && layer < 32 ? (1u << layer) : 0u; }
+std::uint32_t bit(int layer) {
+    return layer >= 0 && layer < 32 ? (1u << layer) : 0u;
+}
 
 }  // namespace
 
@@ -60,7 +62,9 @@ void BlockMovment::useDefaultMasks() {
     mascaraSuelo1 = suelo1;
 }
 
-void BlockMovment::onCreated() { useDefaultMasks(); }
+void BlockMovment::onCreated() {
+    useDefaultMasks();
+}
 
 std::optional<platform::Vec2> BlockMovment::pressPointFor(Vec3 world) const {
     const platform::Camera* cam = runtime().mainCamera();
@@ -81,8 +85,12 @@ std::optional<platform::Vec2> BlockMovment::aimPointFor(Vec3 world) const {
 }
 
 // A block is 7.92 high with its root at its centre; a floor cell's top is at 0.
-Vec3 BlockMovment::blockTop(const Node& root) { return root.position() + Vec3{0, 3.96f, 0}; }
-Vec3 BlockMovment::cellTop(float x, float z, int stack) { return {x, 7.92f * static_cast<float>(stack), z}; }
+Vec3 BlockMovment::blockTop(const Node& root) {
+    return root.position() + Vec3{0, 3.96f, 0};
+}
+Vec3 BlockMovment::cellTop(float x, float z, int stack) {
+    return {x, 7.92f * static_cast<float>(stack), z};
+}
 
 Node* BlockMovment::ensureMarker(Node*& marker, const char* name, bool hidden) {
     if (!marker) {
@@ -346,7 +354,11 @@ void BlockMovment::setSpheresShown(bool on) {
     }
 }
 
-void BlockMovment::doBloquearCascadasTarget() { setSpheresShown(false); }
-void BlockMovment::doDesbloquearCascadasTarget() { setSpheresShown(true); }
+void BlockMovment::doBloquearCascadasTarget() {
+    setSpheresShown(false);
+}
+void BlockMovment::doDesbloquearCascadasTarget() {
+    setSpheresShown(true);
+}
 
 }  // namespace board

@@ -38,10 +38,10 @@ private:
 class BlockMovment : public platform::Behaviour {
 public:
     // Constants of the move.
-    static constexpr float kGuideOffset = 4.2f;    // a block's root stands this far above its surface
-    static constexpr float kLift = 35.0f;          // carry height above the target
-    static constexpr float kCarryStep = 10.0f;     // rise per frame of contact while carried
-    static constexpr float kProbeSpread = 10.0f;   // x/z offset of the four carry probes
+    static constexpr float kGuideOffset = 4.2f;   // a block's root stands this far above its surface
+    static constexpr float kLift = 35.0f;         // carry height above the target
+    static constexpr float kCarryStep = 10.0f;    // rise per frame of contact while carried
+    static constexpr float kProbeSpread = 10.0f;  // x/z offset of the four carry probes
     static constexpr float kTargetHeightLimit = 53.0f;
     static constexpr float kTargetBound = 80.0f;
     static constexpr float kHitBound = 100.0f;
@@ -51,10 +51,10 @@ public:
     static inline bool MoviendoBloque = false;
 
     // --- configured ---
-    Node* planoGuia = nullptr;   // landing marker
-    Node* planoGuia1 = nullptr;  // refusal marker
-    Node* esferaGuia = nullptr;  // pointer marker
-    Node* esferita = nullptr;    // probe marker
+    Node* planoGuia = nullptr;        // landing marker
+    Node* planoGuia1 = nullptr;       // refusal marker
+    Node* esferaGuia = nullptr;       // pointer marker
+    Node* esferita = nullptr;         // probe marker
     std::uint32_t mascara = 0;        // layers that make a block unpickable when found above it
     std::uint32_t mascaraBloque = 0;  // layers the carried block rises over
     std::uint32_t mascaraSuelo = 0;   // layers that occupy a target (stacking probe)

@@ -145,7 +145,9 @@ void CameraMotor::onFrame() {
 
 // --- ArcBall ---
 
-void ArcBall::onFirstRun() { node().setPosition({radius, 0, 0}); }
+void ArcBall::onFirstRun() {
+    node().setPosition({radius, 0, 0});
+}
 
 void ArcBall::onFrame() {
     auto& in = runtime().input();

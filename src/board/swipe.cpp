@@ -66,9 +66,9 @@ void SwipeRotation::onFrame() {
 }
 
 bool SwipeRotation::callOperation(std::string_view name, const platform::OpArg& arg) {
-    return platform::dispatch(this, name, arg,
-                              {{"GirarIzquierda", &SwipeRotation::GirarIzquierda},
-                               {"GirarDerecha", &SwipeRotation::GirarDerecha}});
+    return platform::dispatch(
+        this, name, arg,
+        {{"GirarIzquierda", &SwipeRotation::GirarIzquierda}, {"GirarDerecha", &SwipeRotation::GirarDerecha}});
 }
 
 void SwipeRotation::GirarIzquierda() {
@@ -81,7 +81,9 @@ void SwipeRotation::GirarDerecha() {
     markTurned();
 }
 
-float SwipeRotation::heading() const { return EsferaCamera ? EsferaCamera->localEulerAngles().y : 0.0f; }
+float SwipeRotation::heading() const {
+    return EsferaCamera ? EsferaCamera->localEulerAngles().y : 0.0f;
+}
 
 void SwipeRotation::setHeading(float h) {
     if (EsferaCamera) EsferaCamera->setLocalEulerAngles({0, h, 0});
@@ -144,7 +146,8 @@ void SwipeRotation::HandleMobileSwipe() {
                         float duration = static_cast<float>(rt.time()) - startTime;
                         force = duration > 0 ? length / duration : 0.0f;
                         force = std::clamp(force, -maxForce, maxForce);
-                        if (std::fabs(force) > requiredForceForFlick && flickType == FlickType::MoveOne && allowed) {
+                        if (std::fabs(force) > requiredForceForFlick && flickType == FlickType::MoveOne &&
+                            allowed) {
                             rotationFinal.y += length < 0 ? -90.0f : 90.0f;
                             markTurned();
                         }
@@ -198,7 +201,8 @@ void SwipeManager::onFrame() {
     if (in.buttonUp(0)) {
         Vec2 release = in.pointer();
         Vec2 d = touchPosition_ - release;
-        if (std::fabs(d.x) > swipeResistanceX && release.y < alturaMinima) Direction |= d.x >= 0 ? Left : Right;
+        if (std::fabs(d.x) > swipeResistanceX && release.y < alturaMinima)
+            Direction |= d.x >= 0 ? Left : Right;
         if (std::fabs(d.y) > swipeResistanceY) Direction |= d.y >= 0 ? Down : Up;
     }
 }
@@ -229,7 +233,8 @@ void SwipeDetector::onFrame() {
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -125,8 +125,8 @@ TEST_F(Dragging, CarryRayIsOffsetFromTheFinger) {
 TEST(DraggingPick, PressesThatPickNothing) {
     struct Case {
         const char* what;
-        float x, z;    // where the press lands
-        bool fixed;    // the block at (-20, 40) is fixed (layer 0)
+        float x, z;  // where the press lands
+        bool fixed;  // the block at (-20, 40) is fixed (layer 0)
     };
     const Case cases[] = {
         {"fixed block on layer 0", -20, 40, true},
@@ -194,7 +194,8 @@ TEST(DraggingRefusal, RefusingSurfaceMovesOnlyTheRefusalMarker) {
         s.frames(5);
         EXPECT_FALSE(s.bm->planoG);
         EXPECT_TRUE(near(s.bm->planoGuia1->position(), basin.body->position()));
-        EXPECT_EQ(s.bm->planoGuia->position(), accepted) << "the landing marker stays on the last accepted cell";
+        EXPECT_EQ(s.bm->planoGuia->position(), accepted)
+            << "the landing marker stays on the last accepted cell";
         s.release();
         s.frames();
         s.settle();
@@ -336,8 +337,7 @@ TEST_F(Dragging, CarriedBlockRisesOverWhatItTouchesAndKeepsTheHeight) {
     // Pointer off every surface: the block jumps to the last goal without the gained height.
     pointer(-150, -150);
     frames();
-    EXPECT_TRUE(near(b.root->position(),
-                                      {bm->hitx + bm->orix, bm->hity + bm->oriy, bm->hitz + bm->oriz}));
+    EXPECT_TRUE(near(b.root->position(), {bm->hitx + bm->orix, bm->hity + bm->oriy, bm->hitz + bm->oriz}));
     EXPECT_NEAR(b.root->position().y, kFloorY + 35, 1e-3f);
     release();
     frames();

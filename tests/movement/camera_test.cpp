@@ -14,7 +14,9 @@ namespace {
 
 using board::RotateRequests;
 
-float headingGap(float a, float b) { return std::fabs(board::shortestTurn(a, b)); }
+float headingGap(float a, float b) {
+    return std::fabs(board::shortestTurn(a, b));
+}
 
 TEST(HelpRotateTest, HintGoesOnceTheBoardHasBeenTurned) {
     BoardScene s;

@@ -1,10 +1,11 @@
 // The game screen's play controls built in one call: rotation areas frame the board, the drag
 // uses the markers, and the refusal marker shows only while a target is refused.
+#include "board/play_controls.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "board/play_controls.h"
 #include "scene.h"
 
 namespace movement_test {

@@ -65,7 +65,9 @@ public:
     void run(float seconds) { frames(static_cast<int>(seconds * 60)); }
     Node* pieceAt(float x, float z) {
         for (Node* p : rt.findAllWithTag("Pieza"))
-            if (!p->removalPending() && std::abs(p->position().x - x) < 1 && std::abs(p->position().z - z) < 1) return p;
+            if (!p->removalPending() && std::abs(p->position().x - x) < 1 &&
+                std::abs(p->position().z - z) < 1)
+                return p;
         return nullptr;
     }
     void drag(float x, float z, float tx, float tz) {

@@ -25,19 +25,21 @@ using platform::Vec2;
 using platform::Vec3;
 
 constexpr float kDt = 1.0f / 60.0f;
-constexpr float kGround = 3.95f;  // root height of a block on the ground
-constexpr float kLevel = 7.92f;   // stack level height
-constexpr float kFloorY = -0.25f; // floor cell node height
+constexpr float kGround = 3.95f;   // root height of a block on the ground
+constexpr float kLevel = 7.92f;    // stack level height
+constexpr float kFloorY = -0.25f;  // floor cell node height
 
 // Vectors equal within `eps`, printed when not.
 inline ::testing::AssertionResult near(Vec3 a, Vec3 b, float eps = 1e-3f) {
     if (platform::nearlyEqual(a, b, eps)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not (" << b.x << ", "
-                                         << b.y << ", " << b.z << ")";
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not (" << b.x
+                                         << ", " << b.y << ", " << b.z << ")";
 }
 
 // Screen 400 x 400 showing world x and z in -200 .. 200: screen (x + 200, z + 200).
-inline Vec2 screenOf(float x, float z) { return {x + 200.0f, z + 200.0f}; }
+inline Vec2 screenOf(float x, float z) {
+    return {x + 200.0f, z + 200.0f};
+}
 
 class BoardScene {
 public:

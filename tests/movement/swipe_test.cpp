@@ -1,10 +1,11 @@
 // Swipe input: quarter turns of the camera pivot (following, flicks, easing, areas, fingers,
 // carried blocks), the quadrant rule, and the small swipe detectors.
+#include "board/swipe.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "board/swipe.h"
 #include "platform/prefs.h"
 #include "scene.h"
 #include "state/level_state.h"
@@ -20,7 +21,9 @@ using board::SwipeHandler3;
 using platform::TouchPhase;
 
 // Angular distance between two headings.
-float headingGap(float a, float b) { return std::fabs(board::shortestTurn(a, b)); }
+float headingGap(float a, float b) {
+    return std::fabs(board::shortestTurn(a, b));
+}
 
 // A board scene with a rotation area on "entrada" over the left half of the screen (world x < 0)
 // and a camera pivot; `Handler` is SwipeHandler2 or SwipeHandler3.
@@ -220,13 +223,14 @@ TEST(SwipeQuadrants, RuleByStartQuadrant) {
     const Vec2 ul{100, 300}, ur{300, 300}, ll{100, 100}, lr{300, 100};
     const Vec2 rightUp{50, 50}, rightDown{50, -50}, leftUp{-50, 50}, leftDown{-50, -50};
     const Case cases[] = {
-        {ul, rightUp, true},    {ul, rightDown, true},  {ul, leftUp, true},    {ul, leftDown, true},
-        {ur, rightUp, false},   {ur, leftDown, false},  {ur, rightDown, true}, {ur, leftUp, true},
-        {ll, rightUp, false},   {ll, leftDown, false},  {ll, rightDown, true}, {ll, leftUp, true},
-        {lr, rightDown, false}, {lr, leftUp, false},    {lr, rightUp, true},   {lr, leftDown, true},
+        {ul, rightUp, true},    {ul, rightDown, true}, {ul, leftUp, true},    {ul, leftDown, true},
+        {ur, rightUp, false},   {ur, leftDown, false}, {ur, rightDown, true}, {ur, leftUp, true},
+        {ll, rightUp, false},   {ll, leftDown, false}, {ll, rightDown, true}, {ll, leftUp, true},
+        {lr, rightDown, false}, {lr, leftUp, false},   {lr, rightUp, true},   {lr, leftDown, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.start.x << "," << c.start.y << " by " << c.move.x << "," << c.move.y);
+        SCOPED_TRACE(::testing::Message()
+                     << c.start.x << "," << c.start.y << " by " << c.move.x << "," << c.move.y);
         EXPECT_EQ(s.handler->quadrantAllows(c.start, c.start + c.move), c.allowed);
     }
 }
@@ -304,15 +308,13 @@ TEST(SwipeDetectorTest, VerticalSwipes) {
     using Dir = board::SwipeDetector::SwipeDirection;
     struct Case {
         const char* what;
-        Vec2 to;    // from (200, 200)
-        int frames; // of movement
+        Vec2 to;     // from (200, 200)
+        int frames;  // of movement
         Dir expected;
     };
     const Case cases[] = {
-        {"quick up", {200, 260}, 5, Dir::Up},
-        {"quick down", {210, 150}, 5, Dir::Down},
-        {"too slow", {200, 260}, 40, Dir::None},
-        {"too short", {200, 210}, 5, Dir::None},
+        {"quick up", {200, 260}, 5, Dir::Up},          {"quick down", {210, 150}, 5, Dir::Down},
+        {"too slow", {200, 260}, 40, Dir::None},       {"too short", {200, 210}, 5, Dir::None},
         {"drifts sideways", {290, 260}, 5, Dir::None},
     };
     for (const Case& c : cases) {
