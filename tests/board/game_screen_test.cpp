@@ -94,10 +94,28 @@ TEST_F(GameScreen, TenthLevelShowsItsSolutionForAMomentAndComesBackToThePlayersB
     EXPECT_EQ(field(content::gameReport(rt), "solved"), "false");
 }
 
+// Every packaged level starts unsolved and is solved when its stored solution is laid out.
+TEST_F(GameScreen, PackagedLevelsAreUnsolvedUntilTheirSolutionIsLaidOut) {
+    struct Case {
+        int level, board, goals;
+    };
+    for (const Case& c : {Case{1, 5, 1}, Case{2, 5, 1}, Case{3, 5, 1}, Case{10, 5, 1}, Case{51, 6, 2}, Case{151, 7, 1}}) {
+        for (bool solution : {false, true}) {
+            std::string why;
+            ASSERT_TRUE(content::startGame(rt, c.level, solution, &why)) << why;
+            frames(600);
+            const std::string report = content::gameReport(rt);
+            EXPECT_EQ(field(report, "board"), std::to_string(c.board)) << c.level;
+            EXPECT_EQ(field(report, "goals"), std::to_string(c.goals)) << c.level;
+            EXPECT_EQ(field(report, "solved"), solution ? "true" : "false") << c.level << " " << report;
+        }
+    }
+}
+
 TEST_F(GameScreen, MissingLevelIsRefusedWithAReason) {
     std::string why;
-    EXPECT_FALSE(content::startGame(rt, 3, false, &why));
-    EXPECT_NE(why.find("gm3"), std::string::npos) << why;
+    EXPECT_FALSE(content::startGame(rt, 49, false, &why));
+    EXPECT_NE(why.find("gm49"), std::string::npos) << why;
     EXPECT_FALSE(content::startGame(rt, -1, false, &why));
     EXPECT_TRUE(content::gameReport(rt).empty());
 }
