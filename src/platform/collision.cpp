@@ -104,23 +104,25 @@ private:
     int shift_ = 64;
 };
 
+// One volume's record. The fields the per-step walk reads come first, then the shape, so that
+// the walk and the candidate tests touch as few cache lines as possible.
 struct Entry {
     Volume* vol = nullptr;  // nullptr: a free slot
     Node* node = nullptr;
-    std::uint64_t nodeId = 0;
-    std::uint32_t comp = 0;
-    std::uint32_t gen = 0;
-    bool sphere = false;
     // What the shape was computed from.
     std::uint64_t version = 0;
     Vec3 pCenter, pSize;
     float pRadius = 0;
     bool trigger = false;
-    int layer = 0;
-    shapes::WorldShape shape;
+    bool sphere = false;
     bool live = false;       // as last reported by the volume
     bool needsShape = true;  // shape must be computed before use
-    bool inGrid = false;     // registered in the grid or the large list
+    shapes::WorldShape shape;
+    int layer = 0;
+    std::uint64_t nodeId = 0;
+    std::uint32_t comp = 0;
+    std::uint32_t gen = 0;
+    bool inGrid = false;  // registered in the grid or the large list
     bool large = false;
     bool darkened = false;   // went dark since the last step
     bool stepDirty = false;  // queued for the next step
@@ -164,7 +166,14 @@ struct CollisionWorld::Impl {
     Aabb bounds{};
     bool boundsEmpty = true;
     std::uint64_t epoch = ~0ull;
-    bool hookPending = true;
+    // Per slot, the node to watch for moves (nullptr while dark or free) and the transform
+    // version the shape was computed at; kept apart so the walk over them stays compact.
+    struct Watch {
+        Node* node = nullptr;
+        std::uint64_t version = 0;
+    };
+    std::vector<Watch> watch;
+    std::vector<std::uint32_t> pendingShape;  // slots that became live since the last sync
     mutable std::vector<std::uint32_t> stamp;
     mutable std::uint32_t stampNow = 0;
 
@@ -172,6 +181,15 @@ struct CollisionWorld::Impl {
         bool start;
         std::uint32_t a, b;  // a first in stable order
         std::uint32_t genA, genB;
+        std::uint64_t nodeA, nodeB;  // sort keys: node creation order, then component order
+        std::uint32_t compA, compB;
+        bool operator<(const Event& o) const {
+            if (start != o.start) return !start;
+            if (nodeA != o.nodeA) return nodeA < o.nodeA;
+            if (compA != o.compA) return compA < o.compA;
+            if (nodeB != o.nodeB) return nodeB < o.nodeB;
+            return compB < o.compB;
+        }
     };
     std::vector<Event> events;
     std::vector<std::uint32_t> stepSlots;
@@ -263,6 +281,7 @@ struct CollisionWorld::Impl {
     void refresh(std::uint32_t i) {
         Entry& e = entries[i];
         e.version = e.node->transformVersion();
+        watch[i] = {e.node, e.version};
         e.trigger = e.vol->isTrigger;
         if (e.sphere) {
             const auto& s = static_cast<const SphereVolume&>(*e.vol);
@@ -280,22 +299,31 @@ struct CollisionWorld::Impl {
         markStepDirty(i);
     }
 
-    // Brings every live volume's shape up to date. Queries skip the walk while nothing in the
-    // scene changed; the physics step always walks, so changed shape fields are seen there.
+    // Brings every live volume's shape up to date. Volumes that became live are placed from a
+    // list; moved ones are found by walking the watched nodes, which queries do only when some
+    // node moved since the last walk. The physics step always walks and also compares the shape
+    // fields, so changed fields are seen there.
     void sync(bool full) {
-        std::uint64_t now = sceneTransformEpoch();
-        if (!full && now == epoch && !hookPending) return;
-        epoch = now;
-        hookPending = false;
-        for (std::uint32_t i = 0; i < entries.size(); ++i) {
+        for (std::uint32_t i : pendingShape) {
             Entry& e = entries[i];
-            if (!e.vol || !e.live) continue;
-            if (e.needsShape || e.node->transformVersion() != e.version || paramsChanged(e)) refresh(i);
+            if (e.vol && e.live && e.needsShape) refresh(i);
         }
-        if (full) {
-            boundsEmpty = true;
-            for (const Entry& e : entries)
-                if (e.vol && e.inGrid && !e.large) growBounds(e.shape.bounds);
+        pendingShape.clear();
+        std::uint64_t now = sceneTransformEpoch();
+        if (!full && now == epoch) return;
+        epoch = now;
+        if (!full) {
+            for (std::uint32_t i = 0; i < watch.size(); ++i)
+                if (watch[i].node && watch[i].node->transformVersion() != watch[i].version) refresh(i);
+            return;
+        }
+        // The full walk also shrinks the occupied region back to what is there now.
+        boundsEmpty = true;
+        for (std::uint32_t i = 0; i < watch.size(); ++i) {
+            if (!watch[i].node) continue;
+            Entry& e = entries[i];
+            if (watch[i].node->transformVersion() != watch[i].version || paramsChanged(e)) refresh(i);
+            if (e.inGrid && !e.large) growBounds(e.shape.bounds);
         }
     }
 
@@ -330,7 +358,8 @@ struct CollisionWorld::Impl {
 
     void addEvent(bool start, std::uint32_t x, std::uint32_t y) {
         if (before(entries[y], entries[x])) std::swap(x, y);
-        events.push_back({start, x, y, entries[x].gen, entries[y].gen});
+        const Entry &ex = entries[x], &ey = entries[y];
+        events.push_back({start, x, y, ex.gen, ey.gen, ex.nodeId, ey.nodeId, ex.comp, ey.comp});
     }
 
     // Compares the pairs of every changed volume with the last step and queues the reports.
@@ -392,12 +421,7 @@ struct CollisionWorld::Impl {
             e.inStep = false;
             e.darkened = false;
         }
-        std::sort(events.begin(), events.end(), [&](const Event& x, const Event& y) {
-            if (x.start != y.start) return !x.start;
-            const Entry &xa = entries[x.a], &ya = entries[y.a];
-            if (x.a != y.a) return before(xa, ya);
-            return before(entries[x.b], entries[y.b]);
-        });
+        std::sort(events.begin(), events.end());
     }
 
     Volume* liveVolume(std::uint32_t slot, std::uint32_t gen) const {
@@ -457,6 +481,7 @@ void CollisionWorld::volumeAttached(Volume& v) {
         slot = static_cast<std::uint32_t>(w.entries.size());
         w.entries.emplace_back();
         w.stamp.push_back(0);
+        w.watch.emplace_back();
     }
     Entry& e = w.entries[slot];
     std::uint32_t gen = e.gen + 1;
@@ -473,7 +498,6 @@ void CollisionWorld::volumeAttached(Volume& v) {
         }
     e.sphere = v.shape() == Volume::Shape::Sphere;
     v.slot_ = static_cast<std::int32_t>(slot);
-    w.hookPending = true;
 }
 
 void CollisionWorld::volumeLiveChanged(Volume& v) {
@@ -484,10 +508,11 @@ void CollisionWorld::volumeLiveChanged(Volume& v) {
     bool now = v.isLive();
     if (now == e.live) return;
     e.live = now;
-    w.hookPending = true;
     if (now) {
         e.needsShape = true;
+        w.pendingShape.push_back(slot);
     } else {
+        w.watch[slot].node = nullptr;
         e.darkened = true;
         w.unplace(slot);
     }
@@ -506,6 +531,7 @@ void CollisionWorld::nodeRemoved(Node& node) {
         std::uint32_t gen = e.gen;
         e = Entry{};
         e.gen = gen;
+        w.watch[slot] = {};
         v->slot_ = -1;
         w.freeSlots.push_back(slot);
     }

@@ -4,10 +4,12 @@
 // Liveness. A volume takes part in queries and reports while it is live: switched on and on a
 // live node (shown, not removed). Its layer is its node's layer.
 //
-// Queries see the scene as it is when they are asked: the world notices moved, shown, hidden,
-// relayered and removed nodes and new or switched volumes by itself. The shape fields (center,
-// size, radius, isTrigger) are read when the volume is first placed, at every physics step and
-// whenever anything in the scene moved; set them when building the volume.
+// Queries see the scene as it is when they are asked: the world notices moved, turned, scaled,
+// shown, hidden and relayered nodes and new or switched volumes by itself. A removed node's
+// volumes go dark when the removal takes effect at the end of the frame, as for every look-up.
+// The shape fields (center, size, radius, isTrigger) are read when the volume is placed (its
+// first use after it was added or became live again) and at every physics step; set them while
+// building the volume.
 //
 // Overlap reports (physicsStep, once per physics step). A pair of live volumes on different
 // nodes, at least one of them a trigger, overlaps when their shapes touch. Comparing with the

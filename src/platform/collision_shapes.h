@@ -23,13 +23,13 @@ struct Aabb {
 // radius is scaled by the largest axis of that scale. `valid` is false when any value is not
 // finite; such a shape touches nothing.
 struct WorldShape {
+    Aabb bounds;
+    Vec3 center;
+    float radius = 0;  // sphere radius
     bool sphere = false;
     bool valid = false;
-    Vec3 center;
+    Vec3 half;  // box half extents
     Vec3 axis[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    Vec3 half;         // box half extents
-    float radius = 0;  // sphere radius
-    Aabb bounds;
 };
 
 WorldShape makeBox(Vec3 center, Quat rotation, Vec3 half);

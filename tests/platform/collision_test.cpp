@@ -215,6 +215,20 @@ TEST_F(CollisionQueries, QueriesSeeMovesTurnsAndScalesAtOnce) {
     EXPECT_FALSE(world().checkSphere({-30, 4.2f, 0}, 0.05f));
 }
 
+TEST_F(CollisionQueries, ShapeFieldsAreReadWhenPlacedAndAtEachPhysicsStep) {
+    // Fields set right after adding the volume are what the first query sees.
+    auto& s = sphere("s", {0, 0, 0}, 3);
+    EXPECT_TRUE(world().checkSphere({2.5f, 0, 0}, 0.1f));
+    s.radius = 1;
+    world().physicsStep(rt);
+    EXPECT_FALSE(world().checkSphere({2.5f, 0, 0}, 0.1f));
+    auto& b = box("b", {10, 0, 0});
+    b.size = {4, 4, 4};
+    b.center = {0, 5, 0};
+    EXPECT_TRUE(world().checkSphere({10, 6.5f, 0}, 0.1f));
+    EXPECT_FALSE(world().checkSphere({10, 0, 0}, 0.1f));
+}
+
 TEST_F(CollisionQueries, SphereOverlapListsInCreationThenComponentOrder) {
     auto& late = box("late", {0, 0, 0});
     Node& first = rt.createNode("first");  // created before the others below but after `late`
@@ -538,7 +552,7 @@ TEST_P(RandomScenes, QueriesAndPairsMatchBruteForce) {
         return out;
     };
     auto checkQueries = [&](int round) {
-        for (int q = 0; q < 40; ++q) {
+        for (int q = 0; q < 30; ++q) {
             Vec3 o = pick(4) == 0 ? Vec3{uni(-300, 300), uni(-300, 300), uni(-300, 300)} : randomPos();
             Vec3 d = pick(5) == 0 ? Vec3{0, -1, 0} : Vec3{uni(-1, 1), uni(-1, 1), uni(-1, 1)};
             float maxD = pick(3) == 0 ? kUnlimited : uni(0, 200);
@@ -558,15 +572,12 @@ TEST_P(RandomScenes, QueriesAndPairsMatchBruteForce) {
         }
     };
 
-    for (int round = 0; round < 25; ++round) {
-        // Queries between steps see the changes made since the last one.
-        checkQueries(round);
-        world.physicsStep(rt);
-        EXPECT_EQ(names(world.overlappingPairs()), names(ref.overlappingPairs())) << "round " << round;
-        // Change part of the scene: moves, turns, hiding, switching, relayering, new and removed nodes.
+    // Change part of the scene: moves, turns, hiding, switching, relayering, new nodes and, with
+    // `fields`, the shape fields (read at the next physics step).
+    auto mutate = [&](bool fields) {
         for (int k = 0; k < 30; ++k) {
             Node* n = pick(6) == 0 ? parents[pick(12)] : nodes[pick(int(nodes.size()))];
-            switch (pick(8)) {
+            switch (pick(fields ? 8 : 7)) {
                 case 0:
                     n->setPosition(n->position() + Vec3{uni(-4, 4), uni(-4, 4), uni(-4, 4)});
                     break;
@@ -590,9 +601,20 @@ TEST_P(RandomScenes, QueriesAndPairsMatchBruteForce) {
                     break;
                 case 7:
                     if (auto* s = n->get<SphereVolume>()) s->radius = uni(0.1f, 4);
+                    if (auto* b = n->get<BoxVolume>()) b->isTrigger = !b->isTrigger;
                     break;
             }
         }
+    };
+
+    for (int round = 0; round < 16; ++round) {
+        mutate(true);
+        world.physicsStep(rt);
+        EXPECT_EQ(names(world.overlappingPairs()), names(ref.overlappingPairs())) << "round " << round;
+        checkQueries(round);
+        // Queries between steps see moves, hiding and new volumes at once.
+        mutate(false);
+        checkQueries(round);
         if (round % 5 == 4) {
             // Removals take effect at the end of a frame.
             for (int k = 0; k < 5; ++k) {
@@ -602,6 +624,7 @@ TEST_P(RandomScenes, QueriesAndPairsMatchBruteForce) {
             }
             rt.clock().fixedDeltaTime = 0;  // no physics step inside this frame
             rt.frame(0.0f);
+            checkQueries(round);
         }
     }
 }
