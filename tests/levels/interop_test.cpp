@@ -80,7 +80,7 @@ std::string findProgram(const char* name) {
     return {};
 }
 
-class Formatter : public ::testing::Test {
+class FormatterInterop : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         mono = findProgram("mono");
@@ -114,7 +114,7 @@ protected:
     static inline bool built = false;
 };
 
-TEST_F(Formatter, WhatItWritesWeRead) {
+TEST_F(FormatterInterop, WhatItWritesWeRead) {
     ASSERT_TRUE(run("write " + path("mono.bytes") + " " + path("mono-empty.bytes"))) << test::readText(dir / "stderr");
     const std::vector<std::uint8_t> bytes = test::readBytes(dir / "mono.bytes");
     DecodeResult r = decodeSave(bytes);
@@ -141,7 +141,7 @@ TEST_F(Formatter, WhatItWritesWeRead) {
     EXPECT_EQ(encodeSave(*e.save), empty);
 }
 
-TEST_F(Formatter, WhatWeWriteItReadsAndWritesBackUnchanged) {
+TEST_F(FormatterInterop, WhatWeWriteItReadsAndWritesBackUnchanged) {
     Save many;
     many.level = 150;
     for (int i = 0; i < 600; ++i) {

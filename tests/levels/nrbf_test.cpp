@@ -60,9 +60,9 @@ void expectError(const Bytes& bytes, std::string_view reasonPart) {
 
 // ---- Real files ----
 
-class Fixture : public ::testing::TestWithParam<const char*> {};
+class NrbfFixture : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(Fixture, DecodesToWhatTheFormatterReadBack) {
+TEST_P(NrbfFixture, DecodesToWhatTheFormatterReadBack) {
     const std::string name = GetParam();
     const Bytes bytes = test::readBytes(test::dataPath("nrbf/" + name + ".bytes"));
     ASSERT_FALSE(bytes.empty());
@@ -74,14 +74,14 @@ TEST_P(Fixture, DecodesToWhatTheFormatterReadBack) {
     EXPECT_EQ(*r.save, *expected.save);
 }
 
-TEST_P(Fixture, EncodesByteForByteLikeTheFormatter) {
+TEST_P(NrbfFixture, EncodesByteForByteLikeTheFormatter) {
     const Bytes bytes = test::readBytes(test::dataPath(std::string("nrbf/") + GetParam() + ".bytes"));
     DecodeResult r = decodeSave(bytes);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(encodeSave(*r.save), bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, Fixture, ::testing::Values("empty", "typical", "short-codes", "missing-codes"));
+INSTANTIATE_TEST_SUITE_P(RealFiles, NrbfFixture, ::testing::Values("empty", "typical", "short-codes", "missing-codes"));
 
 TEST(Nrbf, TypicalFileHoldsTheExpectedRecord) {
     DecodeResult r = decodeSave(test::readBytes(test::dataPath("nrbf/typical.bytes")));

@@ -9,7 +9,7 @@
 namespace levels {
 namespace {
 
-TEST(Json, ParsesValues) {
+TEST(ToolJson, ParsesValues) {
     auto r = json::parse(R"( {"a": [1, -2.5e3, "x\"\\\/\n\u00f1\ud83d\udca7", true, false, null], "b": {}} )");
     ASSERT_TRUE(r.value) << r.error;
     const json::Value* a = r.value->find("a");
@@ -21,7 +21,7 @@ TEST(Json, ParsesValues) {
     EXPECT_EQ(r.value->find("b")->type, json::Value::Type::Object);
 }
 
-TEST(Json, RefusesMalformedDocuments) {
+TEST(ToolJson, RefusesMalformedDocuments) {
     struct Case {
         const char* text;
         const char* error;

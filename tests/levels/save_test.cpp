@@ -12,7 +12,7 @@
 namespace levels {
 namespace {
 
-TEST(Families, FirstMatchingRowWins) {
+TEST(PieceFamilies, FirstMatchingRowWins) {
     struct Case {
         const char* name;
         Family family;
@@ -49,7 +49,7 @@ TEST(Families, FirstMatchingRowWins) {
     for (const Case& c : cases) EXPECT_EQ(familyOf(c.name), c.family) << c.name;
 }
 
-TEST(Colours, HighestSuffixInNamesWithCu) {
+TEST(PieceColours, HighestSuffixInNamesWithCu) {
     struct Case {
         const char* name;
         int colour;
@@ -80,7 +80,7 @@ PieceFlags flags(std::string_view set) {
     return f;
 }
 
-TEST(Codes, ApplyToAFreshClone) {
+TEST(PieceCodes, ApplyToAFreshClone) {
     // Columns: families 1/3/6, family 8, family 2, family 5, family 4; template flags all clear.
     struct Row {
         const char* code;
@@ -117,7 +117,7 @@ TEST(Codes, ApplyToAFreshClone) {
     }
 }
 
-TEST(Codes, KeepTheTemplateFlagsTheyDoNotName) {
+TEST(PieceCodes, KeepTheTemplateFlagsTheyDoNotName) {
     struct Case {
         Family family;
         const char* code;
@@ -142,7 +142,7 @@ TEST(Codes, KeepTheTemplateFlagsTheyDoNotName) {
     }
 }
 
-TEST(Codes, GameWriter) {
+TEST(PieceCodes, GameWriter) {
     struct Case {
         Family family;
         const char* set;
@@ -188,7 +188,7 @@ TEST(Codes, GameWriter) {
     for (const Case& c : cases) EXPECT_EQ(gameCode(c.family, flags(c.set)), c.code) << familyName(c.family) << " " << c.set;
 }
 
-TEST(Codes, DesignerWriterPicksTheFirstBehaviourInItsOrder) {
+TEST(PieceCodes, DesignerWriterPicksTheFirstBehaviourInItsOrder) {
     struct Case {
         const char* what;
         std::vector<CarriedBehaviour> behaviours;
@@ -218,7 +218,7 @@ TEST(Codes, DesignerWriterPicksTheFirstBehaviourInItsOrder) {
     for (const Case& c : cases) EXPECT_EQ(designerCode(c.behaviours), c.code) << c.what;
 }
 
-TEST(Codes, WrittenAndLoadedAgain) {
+TEST(PieceCodes, WrittenAndLoadedAgain) {
     struct Case {
         const char* name;
         const char* set;
@@ -242,7 +242,7 @@ TEST(Codes, WrittenAndLoadedAgain) {
     }
 }
 
-TEST(Record, NewRecordAndEntries) {
+TEST(LevelRecord, NewRecordAndEntries) {
     const Save fresh;
     EXPECT_EQ(fresh.level, 0);
     ASSERT_TRUE(fresh.fijo.has_value());
@@ -264,7 +264,7 @@ TEST(Record, NewRecordAndEntries) {
     EXPECT_EQ(shortCodes.codeAt(0), "N");
 }
 
-TEST(Record, RecordsTheBoardsPieces) {
+TEST(LevelRecord, RecordsTheBoardsPieces) {
     platform::Runtime rt;
     platform::Node& board = rt.createNode("Board");
     board.setPosition({100, 0, 0});
@@ -287,7 +287,7 @@ TEST(Record, RecordsTheBoardsPieces) {
     EXPECT_EQ(s.positionAt(1), platform::Vec3(0, 11.87f, 40));
 }
 
-TEST(Record, Validate) {
+TEST(LevelRecord, Validate) {
     Save good = test::typicalRecord();
     EXPECT_EQ(validate(good), std::nullopt);
     Save a = good;
@@ -301,7 +301,7 @@ TEST(Record, Validate) {
     for (const Save* bad : {&a, &b, &c, &d}) EXPECT_NE(validate(*bad), std::nullopt);
 }
 
-TEST(FileNames, NamesAndPlaces) {
+TEST(LevelFileNames, NamesAndPlaces) {
     struct Case {
         FileLocation actual;
         FileLocation expected;
@@ -337,7 +337,7 @@ TEST(FileNames, NamesAndPlaces) {
     }
 }
 
-class Files : public ::testing::Test {
+class LevelFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -353,7 +353,7 @@ protected:
     Directories dirs;
 };
 
-TEST_F(Files, WriteThenReadBack) {
+TEST_F(LevelFiles, WriteThenReadBack) {
     const Save s = test::typicalRecord();
     std::string error;
     ASSERT_TRUE(writeRecord(boardSnapshot(), dirs, s, &error)) << error;
@@ -372,7 +372,7 @@ TEST_F(Files, WriteThenReadBack) {
     EXPECT_EQ(files, 1u);
 }
 
-TEST_F(Files, BadWritesLeaveTheOldFile) {
+TEST_F(LevelFiles, BadWritesLeaveTheOldFile) {
     const Save s = test::typicalRecord();
     ASSERT_TRUE(writeRecord(exportedBoard(4), dirs, s));
     Save bad = s;
@@ -387,7 +387,7 @@ TEST_F(Files, BadWritesLeaveTheOldFile) {
     EXPECT_FALSE(writeRecord(boardSnapshot(), unset, s, &error));
 }
 
-TEST_F(Files, ReadFailuresSayWhy) {
+TEST_F(LevelFiles, ReadFailuresSayWhy) {
     ReadResult missing = readRecord(boardSnapshot(), dirs);
     EXPECT_FALSE(missing.ok());
     EXPECT_FALSE(missing.error.reason.empty());
@@ -404,7 +404,7 @@ TEST_F(Files, ReadFailuresSayWhy) {
     EXPECT_NE(malformed.error.reason.find("ends inside"), std::string::npos);
 }
 
-TEST_F(Files, PackagedAndDevelopmentLevels) {
+TEST_F(LevelFiles, PackagedAndDevelopmentLevels) {
     const std::vector<std::uint8_t> typical = test::readBytes(test::dataPath("nrbf/typical.bytes"));
     const std::vector<std::uint8_t> empty = test::readBytes(test::dataPath("nrbf/empty.bytes"));
     platform::resources::add("gm31", typical);

@@ -18,7 +18,7 @@ struct ToolRun {
     std::string err;
 };
 
-class Tool : public ::testing::Test {
+class LevelTool : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = test::freshDir(std::string("tool_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -45,7 +45,7 @@ protected:
     std::filesystem::path dir;
 };
 
-TEST_F(Tool, DumpPrintsOneObjectWithTheSixKeys) {
+TEST_F(LevelTool, DumpPrintsOneObjectWithTheSixKeys) {
     ToolRun r = run("dump " + q(test::dataPath("nrbf/typical.bytes")));
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);
@@ -61,14 +61,14 @@ TEST_F(Tool, DumpPrintsOneObjectWithTheSixKeys) {
     EXPECT_NE(old.out.find("\"fijo\":null"), std::string::npos);
 }
 
-TEST_F(Tool, EncodeWritesWhatTheFormatterWrites) {
+TEST_F(LevelTool, EncodeWritesWhatTheFormatterWrites) {
     const auto out = dir / "typical.bytes";
     ToolRun r = run("encode " + q(test::dataPath("nrbf/typical.bytes.json")) + " " + q(out));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(test::readBytes(out), test::readBytes(test::dataPath("nrbf/typical.bytes")));
 }
 
-TEST_F(Tool, EncodeRefusesBadJsonAndKeepsTheOldFile) {
+TEST_F(LevelTool, EncodeRefusesBadJsonAndKeepsTheOldFile) {
     const auto json = write("bad.json", {'{', '"', 'l', 'e', 'v', 'e', 'l', '"', ':', '1', '}'});
     const auto out = write("keep.bytes", {1, 2, 3});
     ToolRun r = run("encode " + q(json) + " " + q(out));
@@ -78,7 +78,7 @@ TEST_F(Tool, EncodeRefusesBadJsonAndKeepsTheOldFile) {
     EXPECT_EQ(run("encode " + q(dir / "absent.json") + " " + q(out)).status, 2);
 }
 
-TEST_F(Tool, CheckReportsEachFile) {
+TEST_F(LevelTool, CheckReportsEachFile) {
     std::vector<std::uint8_t> cut = test::readBytes(test::dataPath("nrbf/typical.bytes"));
     cut.resize(100);
     const auto bad = write("cut.bytes", cut);
@@ -99,7 +99,7 @@ TEST_F(Tool, CheckReportsEachFile) {
     EXPECT_TRUE(dumpBad.out.empty());
 }
 
-TEST_F(Tool, UsageErrors) {
+TEST_F(LevelTool, UsageErrors) {
     for (const char* args : {"", "check", "dump", "dump a b", "encode a", "frobnicate x"}) {
         ToolRun r = run(args);
         EXPECT_EQ(r.status, 1) << args;
