@@ -118,7 +118,10 @@ void buildScene(platform::Runtime& rt) {
         Node& block = meshNode(rt, names[i], platform::meshes::bevelledBox({20, 8, 20}, 1, 2), {0.7f, 0.45f, 0.35f, 1},
                                {-7.5f + 5.0f * i, 0.8f, 9});
         block.setLocalScale({0.2f, 0.2f, 0.2f});
-        meshNode(rt, "Channel", channels[i], {0.82f, 0.8f, 0.74f, 1}, {0, 4.1f, 0}, &block);
+        auto* ch = meshNode(rt, "Channel", channels[i], {0.82f, 0.8f, 0.74f, 1}, {0, 4.1f, 0}, &block)
+                       .get<platform::MeshRenderer>();
+        ch->setSharedMaterials({std::make_shared<platform::Material>(Color{0.3f, 0.55f, 0.85f, 1}),
+                                std::make_shared<platform::Material>(Color{0.82f, 0.8f, 0.74f, 1})});
     }
 
     // A transparent water quad whose texture scrolls.

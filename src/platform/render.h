@@ -140,6 +140,7 @@ std::shared_ptr<Mesh> plane(float width = 1.0f, float depth = 1.0f);
 // Channel troughs for a square cell of edge `cell`: a floor of `width` with walls of `wallHeight`
 // (and wall thickness `wall`) on both sides of every run; the floor lies at y = 0. The floor's u
 // coordinate runs along the water's way, so scrolling the texture offset in x moves the water.
+// Submesh 0 is the floor, submesh 1 the walls (two materials, or one for both).
 struct ChannelSize {
     float cell = 20.0f;
     float width = 8.0f;
@@ -189,7 +190,8 @@ private:
     std::map<std::string, Color, std::less<>> colors_;
 };
 
-// Draws its node's mesh with its materials (one per submesh). Shared materials may be used by
+// Draws its node's mesh with its materials (one per submesh; submeshes beyond the last material
+// use the last one; no material at all draws plain white). Shared materials may be used by
 // many renderers; material()/materials() first replace this renderer's shared materials by
 // private copies, so changing them affects only this renderer.
 class MeshRenderer : public Component {

@@ -209,15 +209,28 @@ std::shared_ptr<Mesh> plane(float width, float depth) {
     return m;
 }
 
+namespace {
+// Floor triangles first (submesh 0), then the walls (submesh 1).
+std::shared_ptr<Mesh> floorAndWalls(Mesh& floor, const Mesh& walls, const char* name) {
+    auto m = std::make_shared<Mesh>(std::move(floor));
+    m->name = name;
+    auto floorIndices = static_cast<std::uint32_t>(m->indices.size());
+    m->append(walls, Mat4::identity());
+    m->submeshes = {{0, floorIndices}, {floorIndices, static_cast<std::uint32_t>(m->indices.size()) - floorIndices}};
+    return m;
+}
+}  // namespace
+
 std::shared_ptr<Mesh> channel(unsigned open, const ChannelSize& s) {
-    auto m = std::make_shared<Mesh>();
-    m->name = "Channel";
+    Mesh floor, walls;
+    Mesh* m = &floor;
     const float H = s.cell * 0.5f, w = s.width * 0.5f, t = s.wall, y1 = s.wallHeight;
     const float uv = 1.0f / s.cell;
     const Vec3 up{0, 1, 0};
     // Centre floor.
     addQuad(*m, {-w, 0, -w}, {w, 0, -w}, {w, 0, w}, {-w, 0, w}, up, {(H - w) * uv, 0}, {(H + w) * uv, 0},
             {(H + w) * uv, 1}, {(H - w) * uv, 1});
+    m = &walls;
     // Corner posts close the outline wherever two walls meet.
     for (float sx : {-1.0f, 1.0f})
         for (float sz : {-1.0f, 1.0f}) {
@@ -244,14 +257,14 @@ std::shared_ptr<Mesh> channel(unsigned open, const ChannelSize& s) {
             Vec3 p2 = si.dir * H + si.side * w, p3 = si.dir * w + si.side * w;
             float axisSign = si.dir.x + si.dir.z;  // +1 or -1
             auto u = [&](float d) { return (H + axisSign * d) * uv; };
-            addQuad(*m, p0, p1, p2, p3, up, {u(w), 0}, {u(H), 0}, {u(H), 1}, {u(w), 1});
+            addQuad(floor, p0, p1, p2, p3, up, {u(w), 0}, {u(H), 0}, {u(H), 1}, {u(w), 1});
             for (float sd : {-1.0f, 1.0f})
                 boxBetween(si.dir * w + si.side * (sd * w), si.dir * H + si.side * (sd * (w + t)) + up * y1);
         } else {
             boxBetween(si.dir * w - si.side * w, si.dir * (w + t) + si.side * w + up * y1);
         }
     }
-    return m;
+    return floorAndWalls(floor, walls, "Channel");
 }
 
 std::shared_ptr<Mesh> channelStraight(const ChannelSize& s) {
@@ -273,8 +286,8 @@ std::shared_ptr<Mesh> channelCross(const ChannelSize& s) {
 }
 
 std::shared_ptr<Mesh> channelCurve(const ChannelSize& s, int segments) {
-    auto m = std::make_shared<Mesh>();
-    m->name = "ChannelCurve";
+    Mesh floor, walls;
+    Mesh* m = &walls;
     segments = std::max(2, segments);
     const float H = s.cell * 0.5f, w = s.width * 0.5f, t = s.wall, y1 = s.wallHeight;
     const Vec3 c{-H, 0, H};  // the bend turns about the cell corner between the two open sides
@@ -285,7 +298,7 @@ std::shared_ptr<Mesh> channelCurve(const ChannelSize& s, int segments) {
         float a0 = kPi * 0.5f * i / segments, a1 = kPi * 0.5f * (i + 1) / segments;
         float u0 = arcU * i / segments, u1 = arcU * (i + 1) / segments;
         // Floor between the inner and the outer radius.
-        addQuad(*m, at(a0, H - w, 0), at(a0, H + w, 0), at(a1, H + w, 0), at(a1, H - w, 0), up, {u0, 0}, {u0, 1},
+        addQuad(floor, at(a0, H - w, 0), at(a0, H + w, 0), at(a1, H + w, 0), at(a1, H - w, 0), up, {u0, 0}, {u0, 1},
                 {u1, 1}, {u1, 0});
         // Two walls, each a band with a top and two upright faces.
         for (auto [r0, r1] : {std::pair{H - w - t, H - w}, std::pair{H + w, H + w + t}}) {
@@ -307,7 +320,7 @@ std::shared_ptr<Mesh> channelCurve(const ChannelSize& s, int segments) {
         for (auto [r0, r1] : {std::pair{H - w - t, H - w}, std::pair{H + w, H + w + t}})
             addQuad(*m, at(a, r0, 0), at(a, r1, 0), at(a, r1, y1), at(a, r0, y1), n, {0, 0}, {1, 0}, {1, 1}, {0, 1});
     }
-    return m;
+    return floorAndWalls(floor, walls, "ChannelCurve");
 }
 
 }  // namespace meshes

@@ -16,19 +16,23 @@ namespace platform::gl {
 
 namespace {
 
+// Instanced: each instance brings its model matrix and the matching normal matrix.
 const char* kLitVs = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uMvp;
-uniform mat3 uNormalMat;
+layout(location = 3) in mat4 aModel;
+layout(location = 7) in vec3 aN0;
+layout(location = 8) in vec3 aN1;
+layout(location = 9) in vec3 aN2;
+uniform mat4 uViewProj;
 uniform vec4 uUv;  // scale xy, offset zw
 out vec3 vNormal;
 out vec2 vUv;
 void main() {
-    vNormal = uNormalMat * aNormal;
+    vNormal = mat3(aN0, aN1, aN2) * aNormal;
     vUv = aUv * uUv.xy + uUv.zw;
-    gl_Position = uMvp * vec4(aPos, 1.0);
+    gl_Position = uViewProj * (aModel * vec4(aPos, 1.0));
 }
 )";
 
@@ -50,34 +54,6 @@ void main() {
     float d = max(dot(n, uToLight), 0.0);
     vec3 lit = base.rgb * (uAmbient + uLightColor * d);
     fragColor = vec4(mix(base.rgb, lit, uLit), base.a);
-}
-)";
-
-// Full-screen triangle; the view direction comes from the inverse view-projection.
-const char* kSkyVs = R"(#version 300 es
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-// Keep in step with platform::skyColor.
-const char* kSkyFs = R"(#version 300 es
-precision highp float;
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec4 uTint;
-out vec4 fragColor;
-void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-    vec3 zenith = vec3(0.24, 0.45, 0.78), horizon = vec3(0.72, 0.82, 0.92), ground = vec3(0.36, 0.34, 0.32);
-    float y = clamp(dir.y, -1.0, 1.0);
-    vec3 base = y >= 0.0 ? mix(horizon, zenith, pow(y, 0.6)) : mix(horizon, ground, min(1.0, -y * 4.0));
-    fragColor = vec4(min(base * uTint.rgb * 2.0, vec3(1.0)), 1.0);
 }
 )";
 
@@ -170,6 +146,19 @@ struct DrawItem {
     float depth;  // along the view axis, for sorting
 };
 
+struct Instance {
+    float model[16];
+    float normal[9];
+};
+
+// Consecutive draw items with the same mesh range and material, drawn as one instanced call.
+struct Group {
+    GpuMesh* mesh;
+    Submesh range;
+    const Material* material;
+    std::size_t first, count;
+};
+
 struct UiVertex {
     float x, y, u, v, r, g, b, a;
 };
@@ -199,12 +188,11 @@ float det3(const Mat4& m) {
 }  // namespace
 
 struct Renderer::Impl {
-    GLuint lit = 0, sky = 0, ui = 0;
-    GLint uMvp = -1, uNormalMat = -1, uUv = -1, uColor = -1, uTex = -1, uLit = -1, uToLight = -1, uLightColor = -1,
+    GLuint lit = 0, ui = 0;
+    GLint uViewProj = -1, uUv = -1, uColor = -1, uTex = -1, uLit = -1, uToLight = -1, uLightColor = -1,
           uAmbient = -1;
-    GLint uSkyInv = -1, uSkyTint = -1;
     GLint uUiScreen = -1, uUiTex = -1;
-    GLuint emptyVao = 0, uiVao = 0, uiVbo = 0, white = 0;
+    GLuint uiVao = 0, uiVbo = 0, instVbo = 0, white = 0;
     std::size_t uiCapacity = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<std::uint64_t, GpuTexture> textures;
@@ -212,17 +200,18 @@ struct Renderer::Impl {
     FrameStats stats;
     std::vector<DrawItem> opaque, transparent;
     std::vector<Mat4> models;
-    std::vector<UiVertex> uiVerts;
+    std::vector<Instance> instances;
+    std::vector<Group> groups;
+    std::vector<UiVertex> uiVerts, skyVerts;
 
     ~Impl() {
         for (auto& [k, m] : meshes) release(m);
         for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
         glDeleteTextures(1, &white);
         glDeleteBuffers(1, &uiVbo);
+        glDeleteBuffers(1, &instVbo);
         glDeleteVertexArrays(1, &uiVao);
-        glDeleteVertexArrays(1, &emptyVao);
         glDeleteProgram(lit);
-        glDeleteProgram(sky);
         glDeleteProgram(ui);
     }
 
@@ -327,22 +316,94 @@ struct Renderer::Impl {
         }
     }
 
-    void drawItem(const DrawItem& d, const Mat4& viewProj) {
-        const Material& m = *d.material;
-        Mat4 mvp = viewProj * *d.model;
-        glUniformMatrix4fv(uMvp, 1, GL_FALSE, mvp.m);
-        float nm[9];
-        normalMatrix(*d.model, nm);
-        glUniformMatrix3fv(uNormalMat, 1, GL_FALSE, nm);
+    // Appends the items as instances, merging neighbours that share mesh range and material.
+    void addGroups(const std::vector<DrawItem>& items, bool merge) {
+        for (const DrawItem& d : items) {
+            Instance inst;
+            std::copy(std::begin(d.model->m), std::end(d.model->m), inst.model);
+            normalMatrix(*d.model, inst.normal);
+            instances.push_back(inst);
+            if (merge && !groups.empty()) {
+                Group& g = groups.back();
+                if (g.mesh == d.mesh && g.material == d.material && g.range.firstIndex == d.range.firstIndex &&
+                    g.range.indexCount == d.range.indexCount) {
+                    ++g.count;
+                    continue;
+                }
+            }
+            groups.push_back({d.mesh, d.range, d.material, instances.size() - 1, 1});
+        }
+    }
+
+    void drawGroup(const Group& g) {
+        const Material& m = *g.material;
         glUniform4f(uUv, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y);
         glUniform4f(uColor, m.color.r, m.color.g, m.color.b, m.color.a);
         glUniform1f(uLit, m.lit ? 1.0f : 0.0f);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, textureFor(m.mainTexture.get()));
-        glBindVertexArray(d.mesh->vao);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.range.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(d.range.firstIndex) * sizeof(std::uint32_t)));
+        glBindVertexArray(g.mesh->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instVbo);
+        const auto stride = static_cast<GLsizei>(sizeof(Instance));
+        std::uintptr_t base = g.first * sizeof(Instance);
+        for (GLuint c = 0; c < 4; ++c) {
+            glEnableVertexAttribArray(3 + c);
+            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + c * 16));
+            glVertexAttribDivisor(3 + c, 1);
+        }
+        for (GLuint c = 0; c < 3; ++c) {
+            glEnableVertexAttribArray(7 + c);
+            glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + offsetof(Instance, normal) + c * 12));
+            glVertexAttribDivisor(7 + c, 1);
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(g.range.indexCount), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<std::uintptr_t>(g.range.firstIndex) * sizeof(std::uint32_t)),
+                                static_cast<GLsizei>(g.count));
         ++stats.meshDraws;
+    }
+
+    // The sky as a screen grid coloured on the CPU: the colour is exact at the grid points and
+    // blended between them, which keeps the software rasteriser's per-pixel cost at a minimum.
+    void drawSky(const Camera& cam, Color tint, int w, int h) {
+        constexpr int kCols = 16, kRows = 32;
+        const Node& cn = cam.node();
+        Vec3 f = cn.forward(), right = cn.right(), up = cn.up();
+        float aspect = static_cast<float>(w) / static_cast<float>(h);
+        float ty = cam.orthographic ? 0.0f : std::tan(cam.fieldOfView * kDeg2Rad * 0.5f);
+        auto vertex = [&](int i, int j) {
+            float x = -1.0f + 2.0f * i / kCols, y = -1.0f + 2.0f * j / kRows;
+            Color c = skyColor((f + right * (x * ty * aspect) + up * (y * ty)).normalized(), tint);
+            return UiVertex{(x + 1) * 0.5f * w, (y + 1) * 0.5f * h, 0.5f, 0.5f, c.r, c.g, c.b, 1};
+        };
+        skyVerts.clear();
+        for (int j = 0; j < kRows; ++j)
+            for (int i = 0; i < kCols; ++i) {
+                UiVertex a = vertex(i, j), b = vertex(i + 1, j), c = vertex(i + 1, j + 1), d = vertex(i, j + 1);
+                skyVerts.insert(skyVerts.end(), {a, b, c, a, c, d});
+            }
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        drawQuadVertices(skyVerts, w, h);
+        glBindTexture(GL_TEXTURE_2D, white);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(skyVerts.size()));
+        glBindVertexArray(0);
+    }
+
+    // Uploads 2D vertices and readies the 2D program (the caller binds textures and draws).
+    void drawQuadVertices(const std::vector<UiVertex>& verts, int w, int h) {
+        glUseProgram(ui);
+        glUniform2f(uUiScreen, static_cast<float>(w), static_cast<float>(h));
+        glUniform1i(uUiTex, 0);
+        glBindVertexArray(uiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+        std::size_t bytes = verts.size() * sizeof(UiVertex);
+        if (bytes > uiCapacity) {
+            uiCapacity = std::max(bytes, uiCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiCapacity), nullptr, GL_DYNAMIC_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), verts.data());
+        glActiveTexture(GL_TEXTURE0);
     }
 
     void drawScene(Runtime& rt, int w, int h) {
@@ -361,17 +422,7 @@ struct Renderer::Impl {
         glClearColor(bg.r, bg.g, bg.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-        if (rs.sky) {
-            Color tint = rs.sky->getColor("_Tint");
-            Mat4 inv = viewProj.inverse();
-            glDisable(GL_DEPTH_TEST);
-            glDisable(GL_BLEND);
-            glUseProgram(sky);
-            glUniformMatrix4fv(uSkyInv, 1, GL_FALSE, inv.m);
-            glUniform4f(uSkyTint, tint.r, tint.g, tint.b, tint.a);
-            glBindVertexArray(emptyVao);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-        }
+        if (rs.sky) drawSky(*cam, rs.sky->getColor("_Tint"), w, h);
 
         // Gather what is drawn this frame.
         auto renderers = rt.findAll<MeshRenderer>();
@@ -391,8 +442,8 @@ struct Renderer::Impl {
             if (ranges.empty()) ranges.push_back({0, static_cast<std::uint32_t>(r->mesh->indices.size())});
             float depth = dot(model->transformPoint({0, 0, 0}) - camPos, camFwd);
             for (std::size_t i = 0; i < ranges.size(); ++i) {
-                const Material* m = i < mats.size() ? mats[i].get() : (mats.empty() ? &fallback : nullptr);
-                if (!m) continue;  // a submesh without a material slot is not drawn
+                const Material* m = mats.empty() ? &fallback : mats[std::min(i, mats.size() - 1)].get();
+                if (!m) m = &fallback;
                 if (m->color.a <= 0 && m->transparent) continue;
                 DrawItem item{model, g, ranges[i], m, depth};
                 (m->transparent ? transparent : opaque).push_back(item);
@@ -401,7 +452,10 @@ struct Renderer::Impl {
         std::stable_sort(transparent.begin(), transparent.end(),
                          [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
         std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-            return a.material != b.material ? a.material < b.material : a.mesh < b.mesh;
+            if (a.material != b.material) return a.material < b.material;
+            if (a.mesh != b.mesh) return a.mesh < b.mesh;
+            if (a.range.firstIndex != b.range.firstIndex) return a.range.firstIndex < b.range.firstIndex;
+            return a.depth < b.depth;  // near first, so the depth test rejects hidden pixels early
         });
 
         // The single directional light (the first live one) and the ambient colour.
@@ -418,7 +472,17 @@ struct Renderer::Impl {
         glCullFace(GL_BACK);
         // Meshes wind counter-clockwise around their outward normals; a mirroring view flips that.
         glFrontFace(det3(view) < 0 ? GL_CW : GL_CCW);
+        instances.clear();
+        groups.clear();
+        addGroups(opaque, true);
+        std::size_t opaqueGroups = groups.size();
+        addGroups(transparent, false);
+        glBindBuffer(GL_ARRAY_BUFFER, instVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
+                     GL_STREAM_DRAW);
+
         glUseProgram(lit);
+        glUniformMatrix4fv(uViewProj, 1, GL_FALSE, viewProj.m);
         glUniform1i(uTex, 0);
         glUniform3f(uToLight, toLight.x, toLight.y, toLight.z);
         glUniform3f(uLightColor, lightColor.r, lightColor.g, lightColor.b);
@@ -426,13 +490,13 @@ struct Renderer::Impl {
 
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
-        for (const DrawItem& d : opaque) drawItem(d, viewProj);
+        for (std::size_t i = 0; i < opaqueGroups; ++i) drawGroup(groups[i]);
 
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const DrawItem& d : transparent) {
-            drawItem(d, viewProj);
+        for (std::size_t i = opaqueGroups; i < groups.size(); ++i) {
+            drawGroup(groups[i]);
             ++stats.transparentDraws;
         }
         glDepthMask(GL_TRUE);
@@ -459,18 +523,7 @@ struct Renderer::Impl {
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(ui);
-        glUniform2f(uUiScreen, static_cast<float>(w), static_cast<float>(h));
-        glUniform1i(uUiTex, 0);
-        glBindVertexArray(uiVao);
-        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-        std::size_t bytes = uiVerts.size() * sizeof(UiVertex);
-        if (bytes > uiCapacity) {
-            uiCapacity = std::max(bytes, uiCapacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiCapacity), nullptr, GL_DYNAMIC_DRAW);
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), uiVerts.data());
-        glActiveTexture(GL_TEXTURE0);
+        drawQuadVertices(uiVerts, w, h);
         // One draw per run of quads with the same picture, in order.
         std::size_t start = 0;
         while (start < quads.size()) {
@@ -492,11 +545,9 @@ std::unique_ptr<Renderer> Renderer::create(std::string* why) {
     std::unique_ptr<Renderer> r(new Renderer());
     Impl& m = *r->impl_;
     m.lit = link(kLitVs, kLitFs, why);
-    m.sky = link(kSkyVs, kSkyFs, why);
     m.ui = link(kUiVs, kUiFs, why);
-    if (!m.lit || !m.sky || !m.ui) return nullptr;
-    m.uMvp = glGetUniformLocation(m.lit, "uMvp");
-    m.uNormalMat = glGetUniformLocation(m.lit, "uNormalMat");
+    if (!m.lit || !m.ui) return nullptr;
+    m.uViewProj = glGetUniformLocation(m.lit, "uViewProj");
     m.uUv = glGetUniformLocation(m.lit, "uUv");
     m.uColor = glGetUniformLocation(m.lit, "uColor");
     m.uTex = glGetUniformLocation(m.lit, "uTex");
@@ -504,14 +555,12 @@ std::unique_ptr<Renderer> Renderer::create(std::string* why) {
     m.uToLight = glGetUniformLocation(m.lit, "uToLight");
     m.uLightColor = glGetUniformLocation(m.lit, "uLightColor");
     m.uAmbient = glGetUniformLocation(m.lit, "uAmbient");
-    m.uSkyInv = glGetUniformLocation(m.sky, "uInvViewProj");
-    m.uSkyTint = glGetUniformLocation(m.sky, "uTint");
     m.uUiScreen = glGetUniformLocation(m.ui, "uScreen");
     m.uUiTex = glGetUniformLocation(m.ui, "uTex");
 
-    glGenVertexArrays(1, &m.emptyVao);
     glGenVertexArrays(1, &m.uiVao);
     glGenBuffers(1, &m.uiVbo);
+    glGenBuffers(1, &m.instVbo);
     glBindVertexArray(m.uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, m.uiVbo);
     glEnableVertexAttribArray(0);
