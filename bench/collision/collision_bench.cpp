@@ -201,6 +201,22 @@ void BM_ProbeChecks_World(benchmark::State& state) {
     }
 }
 
+// Probes with a node moved before each one (a marker, as block dragging moves its probe marker
+// between probes): every probe then has to look for moved volumes first.
+void BM_ProbesAfterMoves_World(benchmark::State& state) {
+    Board& b = board();
+    const CollisionWorld& w = b.rt.collision();
+    static Node& marker = b.rt.createNode("marker");
+    for (auto _ : state) {
+        std::size_t found = 0;
+        for (const Probe& p : b.probes) {
+            marker.setPosition(p.center);
+            found += w.overlapSphere(p.center, p.radius, p.mask).size();
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+
 void BM_Rays_World(benchmark::State& state) {
     Board& b = board();
     const CollisionWorld& w = b.rt.collision();
@@ -317,6 +333,7 @@ BENCHMARK(BM_Step_World)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Step_BruteForce)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Probes_World)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProbeChecks_World)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProbesAfterMoves_World)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Probes_BruteForce)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Rays_World)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Rays_BruteForce)->Unit(benchmark::kMicrosecond);

@@ -432,26 +432,36 @@ struct CollisionWorld::Impl {
     }
 
     void deliver() {
-        // Handlers may add volumes (the entry table can grow) but nodes are deleted only at the
-        // end of the frame, so the queued volumes stay valid; liveness is checked before each call.
+        // Handlers may add volumes (the entry table can grow), hide or remove anything; every
+        // volume is looked up again by slot and generation before each call.
         std::vector<Event> queue;
         queue.swap(events);
         for (const Event& ev : queue) {
             for (int side = 0; side < 2; ++side) {
-                Volume* self = liveVolume(side == 0 ? ev.a : ev.b, side == 0 ? ev.genA : ev.genB);
-                Volume* other = liveVolume(side == 0 ? ev.b : ev.a, side == 0 ? ev.genB : ev.genA);
-                if (!self || !other) break;
-                Node& n = self->node();
-                std::size_t count = n.components().size();
-                for (std::size_t c = 0; c < count && c < n.components().size(); ++c) {
-                    Behaviour* b = n.components()[c]->asBehaviour();
+                std::uint32_t self = side == 0 ? ev.a : ev.b, other = side == 0 ? ev.b : ev.a;
+                std::uint32_t selfGen = side == 0 ? ev.genA : ev.genB,
+                              otherGen = side == 0 ? ev.genB : ev.genA;
+                Volume* v = liveVolume(self, selfGen);
+                if (!v || !liveVolume(other, otherGen)) break;
+                std::size_t count = v->node().components().size();
+                bool dropped = false;
+                for (std::size_t c = 0; c < count; ++c) {
+                    Volume* sv = liveVolume(self, selfGen);
+                    Volume* ov = liveVolume(other, otherGen);
+                    if (!sv || !ov) {
+                        dropped = true;
+                        break;
+                    }
+                    const auto& comps = sv->node().components();
+                    if (c >= comps.size()) break;
+                    Behaviour* b = comps[c]->asBehaviour();
                     if (!b || !b->isLive() || !b->created()) continue;
-                    if (!self->isLive() || !other->isLive()) break;
                     if (ev.start)
-                        b->onTriggerStart(*other);
+                        b->onTriggerStart(*ov);
                     else
-                        b->onTriggerEnd(*other);
+                        b->onTriggerEnd(*ov);
                 }
+                if (dropped) break;
             }
         }
         queue.clear();
