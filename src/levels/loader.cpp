@@ -1,6 +1,7 @@
 #include "levels/loader.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "board/piece_setup.h"
 #include "levels/nrbf.h"
@@ -105,6 +106,11 @@ void SaveLoadManager::doProcesoPiezas() {
             return;
         }
         const std::string& name = save.pieza[i];
+        const platform::Vec3 at = save.positionAt(i);
+        if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z)) {
+            platform::log::write("The piece " + name + " has no valid position; it is skipped.");
+            continue;
+        }
         const std::string code(save.codeAt(i));
         const int colour = colourOf(name);
 
@@ -117,7 +123,7 @@ void SaveLoadManager::doProcesoPiezas() {
         }
         if (!chosen) continue;
 
-        Node* clone = rt.instantiate(chosen, save.positionAt(i), platform::Quat{}, nullptr);
+        Node* clone = rt.instantiate(chosen, at, platform::Quat{}, nullptr);
         if (!clone) continue;
         if (colour != 0) {
             clone->setName(name);

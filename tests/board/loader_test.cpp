@@ -5,6 +5,9 @@
 #include "board_fixture.h"
 #include "platform/log.h"
 
+#include <cmath>
+#include <limits>
+
 namespace boardtest {
 namespace {
 
@@ -182,6 +185,17 @@ TEST_F(BoardTest, RecordWithFewerPositionsThanNamesBuildsUpToTheFirstMissingOne)
     auto pieces = livePieces();
     ASSERT_EQ(pieces.size(), 1u);
     EXPECT_EQ(pieces[0]->name(), "BloqueRecta(Clone)");
+}
+
+TEST_F(BoardTest, EntryWithANonFinitePositionIsSkipped) {
+    startLoader();
+    auto* loader = levels::SaveLoadManager::instance;
+    loader->save = record({{"BloqueRecta", {std::nanf(""), 3.95f, 0}}, {"BloqueCruz", {20, 3.95f, 0}}});
+    loader->save.positionz[0] = std::numeric_limits<float>::infinity();
+    loader->doProcesoPiezas();
+    auto pieces = livePieces();
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0]->name(), "BloqueCruz(Clone)");
 }
 
 TEST_F(BoardTest, LevelZeroReadsTheResourceWithoutNumber) {
