@@ -8,9 +8,18 @@
 
 #include "board/block_movement.h"
 #include "board/piece_setup.h"
+#include "content/pieces.h"
+#include "content/registry.h"
+#include "levels/loader.h"
+#include "levels/nrbf.h"
 #include "platform/camera.h"
 #include "platform/collision.h"
+#include "platform/files.h"
+#include "platform/resources.h"
 #include "platform/runtime.h"
+#include "state/level_state.h"
+#include "state/play_monitor.h"
+#include "water/junction.h"
 
 namespace {
 
@@ -131,6 +140,112 @@ void BM_IdleFrame(benchmark::State& state) {
     state.counters["blocks"] = static_cast<double>(b.blocks);
 }
 BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
+
+// The same kind of board built by the level loader from the game's catalogue, with its water
+// running: crosses on the ground fed by four fountains, a 5x5 layer and a 3x3 layer above, each
+// fed by a fountain in its middle.
+struct RealWetBoard {
+    platform::Runtime rt;
+    board::BlockMovment* bm = nullptr;
+    platform::Camera* cam = nullptr;
+    std::size_t pieces = 0;
+
+    RealWetBoard() {
+        board::defineLayers();
+        levels::LoaderSettings::developmentRun = false;
+        platform::files::developmentDirectory() = platform::files::Directory();
+        state::SelectLevel::var_design = 0;
+        state::SelectLevel::var_solucion = 0;
+        state::LevelButton::current_level = 1;
+        state::PlayMonitor::nivelActual = 149;
+        content::registerWaterTemplates(rt);
+        content::registerPieceTemplates(rt);
+        levels::Save s;
+        auto put = [&](const char* name, int ix, int iz, int level) {
+            s.pieza.push_back(name);
+            s.positionx.push_back(-60.0f + 20.0f * static_cast<float>(ix));
+            s.positiony.push_back(3.95f + 7.92f * static_cast<float>(level));
+            s.positionz.push_back(-60.0f + 20.0f * static_cast<float>(iz));
+            s.fijo->push_back("N");
+        };
+        for (int ix = 0; ix < 7; ++ix)
+            for (int iz = 0; iz < 7; ++iz) {
+                bool fountain = (ix == 1 || ix == 5) && (iz == 1 || iz == 5);
+                put(fountain ? "Hierba1d" : "BloqueCruz", ix, iz, 0);
+                if (ix >= 1 && ix <= 5 && iz >= 1 && iz <= 5)
+                    put(ix == 3 && iz == 3 ? "Hierba2d" : "BloqueCruz", ix, iz, 1);
+                if (ix >= 2 && ix <= 4 && iz >= 2 && iz <= 4)
+                    put(ix == 3 && iz == 3 ? "Hierba3d" : "BloqueCruz", ix, iz, 2);
+            }
+        platform::resources::add("gm149", levels::encodeSave(s));
+        rt.input().setScreenSize({1280, 720});
+        auto& camNode = rt.createNode("Camera");
+        camNode.setTag("MainCamera");
+        cam = &camNode.add<platform::Camera>();
+        camNode.setPosition({0, 170, -170});
+        camNode.setRotation(platform::lookRotation(Vec3{0, 0, 0} - camNode.position()));
+        for (int ix = 0; ix < 7; ++ix)
+            for (int iz = 0; iz < 7; ++iz) {
+                auto& cell = rt.createNode("Celda");
+                cell.setPosition({-60.0f + 20.0f * static_cast<float>(ix), -0.25f,
+                                  -60.0f + 20.0f * static_cast<float>(iz)});
+                cell.setTag("Map");
+                cell.add<BoxVolume>().size = {20, 0.5f, 20};
+            }
+        rt.createNode("SaveLoadManager").add<levels::SaveLoadManager>().templates =
+            content::pieceTemplates(rt);
+        auto& n = rt.createNode("Juego");
+        bm = &n.add<board::BlockMovment>();
+        bm->configureBoard(7);
+        rt.flushFirstRuns();
+        for (int i = 0; i < 600; ++i) rt.frame(kDt);  // let the water spread
+        pieces = rt.findAllWithTag("Pieza").size();
+    }
+    // Pieces whose junction holds water.
+    int wet() const {
+        int n = 0;
+        for (auto* j : rt.findAll<water::AguasControl>())
+            if (j->hayOrigen != 0) ++n;
+        return n;
+    }
+    ~RealWetBoard() { platform::resources::remove("gm149"); }
+};
+
+void BM_CarryFrameRealBoard(benchmark::State& state) {
+    RealWetBoard b;
+    // The corner block of the top layer, at cell (2, 2) two levels up.
+    Vec3 top = board::BlockMovment::cellTop(-20, -20, 3);
+    auto press = b.bm->pressPointFor(top);
+    if (!press) {
+        state.SkipWithError("the block is off the screen");
+        return;
+    }
+    b.rt.input().feedPointer(*press);
+    b.rt.input().feedButton(0, true);
+    b.rt.frame(kDt);
+    if (!board::BlockMovment::MoviendoBloque) {
+        state.SkipWithError("the block was not picked");
+        return;
+    }
+    float a = 0;
+    for (auto _ : state) {
+        a += 0.05f;
+        auto p = b.bm->aimPointFor({40.0f * std::cos(a), 0, 40.0f * std::sin(a)});
+        if (p) b.rt.input().feedPointer(*p);
+        b.rt.frame(kDt);
+    }
+    state.counters["pieces"] = static_cast<double>(b.pieces);
+    state.counters["wet"] = static_cast<double>(b.wet());
+}
+BENCHMARK(BM_CarryFrameRealBoard)->Unit(benchmark::kMicrosecond);
+
+void BM_IdleFrameRealBoard(benchmark::State& state) {
+    RealWetBoard b;
+    for (auto _ : state) b.rt.frame(kDt);
+    state.counters["pieces"] = static_cast<double>(b.pieces);
+    state.counters["wet"] = static_cast<double>(b.wet());
+}
+BENCHMARK(BM_IdleFrameRealBoard)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
