@@ -52,7 +52,7 @@ TEST_F(LevelTool, DumpPrintsOneObjectWithTheSixKeys) {
     json::ParseResult doc = json::parse(r.out);
     ASSERT_TRUE(doc.value) << doc.error;
     std::vector<std::string> keys;
-    for (const auto& m : doc.value->members) keys.push_back(m.first);
+    for (const auto& m : doc.value->members) keys.push_back(m.name);
     EXPECT_EQ(keys, (std::vector<std::string>{"level", "fijo", "pieza", "positionx", "positiony", "positionz"}));
     EXPECT_EQ(*fromJson(r.out).save, test::typicalRecord());
 

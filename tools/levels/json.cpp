@@ -81,7 +81,7 @@ private:
                 if (pos_ == s_.size() || s_[pos_] != ':') throw Error{pos_, "':' is missing"};
                 ++pos_;
                 Value member = value(depth + 1);
-                v.members.emplace_back(std::move(key), std::move(member));
+                v.members.push_back(Member{std::move(key), std::move(member)});
                 skipSpace();
                 if (pos_ < s_.size() && s_[pos_] == ',') {
                     ++pos_;

@@ -6,10 +6,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace levels::json {
+
+struct Member;
 
 struct Value {
     enum class Type { Null, Bool, Number, String, Array, Object };
@@ -17,9 +18,14 @@ struct Value {
     bool boolean = false;
     std::string text;  // Number: its literal; String: the decoded UTF-8 text
     std::vector<Value> items;
-    std::vector<std::pair<std::string, Value>> members;  // in source order, names unique
+    std::vector<Member> members;  // in source order, names unique
 
     const Value* find(std::string_view name) const;
+};
+
+struct Member {
+    std::string name;
+    Value value;
 };
 
 struct ParseResult {
