@@ -51,19 +51,23 @@ Node* pieceAt(Vec3 pos) {
     return nullptr;
 }
 
-// A screen point on the top of `cell`'s stack whose pointer ray meets what `accept` wants;
-// tries the centre of the top face first, then points towards its edges.
-std::optional<Vec2> aim(platform::Runtime& rt, Vec3 cell, const Node* except, std::uint32_t mask,
+// A finger position for the top of `cell`'s stack: the pointer ray, `offset` away from the
+// finger, must meet what `accept` wants. Tries the centre of the top face first, then points
+// towards its edges.
+std::optional<Vec2> aim(platform::Runtime& rt, Vec3 cell, const Node* except, Vec2 offset, std::uint32_t mask,
                         const std::function<bool(Node*)>& accept) {
     float top = stackTop(cell, except);
+    Vec2 size = rt.input().screenSize();
     const Vec2 offsets[] = {{0, 0}, {0, -5}, {0, 5}, {-5, 0}, {5, 0}, {-5, -5}, {5, 5}, {-5, 5}, {5, -5}};
     for (Vec2 o : offsets) {
         auto sp = screenPointOf(rt, {cell.x + o.x, top, cell.z + o.y});
         if (!sp) continue;
+        Vec2 finger = *sp - offset;
+        if (finger.x < 0 || finger.y < 0 || finger.x > size.x || finger.y > size.y) continue;
         auto ray = rt.collision().mainCameraRay(*sp);
         if (!ray) continue;
         auto hit = rt.collision().raycast(*ray, platform::kUnlimited, mask);
-        if (hit && accept(hit->node)) return sp;
+        if (hit && accept(hit->node)) return finger;
     }
     return std::nullopt;
 }
@@ -84,12 +88,11 @@ AutoplayResult autoplay(platform::Runtime& rt, float dt) {
     };
     auto* loader = levels::SaveLoadManager::instance;
     if (rt.currentScreen() != "Game" || !loader) return fail("autoplay needs the game screen with a level");
+    if (!rt.findFirst<board::BlockMovment>()) return fail("the game screen has no block dragging");
     // Let the board build and the water settle first.
     runFrames(rt, dt, 60, result.frames);
     loader = levels::SaveLoadManager::instance;
     if (!loader) return fail("the game screen lost its loader");
-    const int level = loader->save.level;
-    (void)level;
     auto solution = levels::readSolution(state::PlayMonitor::nivelActual, levels::LoaderSettings::developmentRun,
                                          levels::loaderDirectories());
     if (!solution.ok())
@@ -106,9 +109,9 @@ AutoplayResult autoplay(platform::Runtime& rt, float dt) {
         if (!block) return fail("no block stands at " + where(move.from));
         Vec3 fromCell{move.from.x, 0, move.from.z};
         Vec3 toCell{move.to.x, 0, move.to.z};
-        auto press = aim(rt, fromCell, nullptr, pickMask, [&](Node* hit) { return rootOf(hit) == block; });
+        auto press = aim(rt, fromCell, nullptr, {}, pickMask, [&](Node* hit) { return rootOf(hit) == block; });
         if (!press) return fail("the block at " + where(move.from) + " cannot be reached by the pointer");
-        auto release = aim(rt, toCell, block, platform::layers::kDefaultRayMask, [&](Node* hit) {
+        auto release = aim(rt, toCell, block, carryOffset(rt), platform::layers::kDefaultRayMask, [&](Node* hit) {
             Vec3 p = hit->position();
             return rootOf(hit) != block && std::fabs(p.x - toCell.x) < 10.0f && std::fabs(p.z - toCell.z) < 10.0f;
         });

@@ -20,4 +20,7 @@ float stackTop(platform::Vec3 cell, const platform::Node* except);
 // Screen point of a world point for the main camera; nullopt without a camera or behind it.
 std::optional<platform::Vec2> screenPointOf(platform::Runtime& rt, platform::Vec3 world);
 
+// How far the carry ray is from the finger while a block is carried (screen units).
+platform::Vec2 carryOffset(platform::Runtime& rt);
+
 }  // namespace content

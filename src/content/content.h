@@ -21,8 +21,9 @@ bool startGame(platform::Runtime& rt, int level, bool solution, std::string* why
 // frames (and more as the game grows). Empty when no game screen is showing.
 std::string gameReport(platform::Runtime& rt);
 
-// The screen point of a named point of an input script ("cell:2:3": the centre of board cell
-// column 2, row 3, as the main camera sees it), or nullopt when there is no such point.
+// The screen point of a named point of an input script, or nullopt when there is no such point:
+// "cell:C:R" the top of the stack on board cell column C, row R (a press there picks its top
+// block); "drop:C:R" where to hold the finger so a carried block aims at that cell.
 std::optional<platform::Vec2> resolveScriptPoint(platform::Runtime& rt, std::string_view name);
 
 // Outcome of autoplay.

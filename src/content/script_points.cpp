@@ -1,8 +1,12 @@
-// Named points of input scripts on the game screen: "cell:C:R" is the top of whatever stands on
-// board cell column C, row R (counted from the board's lowest cell in x and z), or the floor
-// when the cell is empty, as the main camera sees it.
+// Named points of input scripts on the game screen, for board cell column C, row R (counted from
+// the board's lowest cell in x and z):
+//   "cell:C:R"  the top of whatever stands on the cell (the floor when it is empty), where a
+//               press picks the top block;
+//   "drop:C:R"  where to hold the finger while carrying a block so that the carry aims at that
+//               cell (the carry ray is offset from the finger).
 #include <charconv>
 
+#include "board/block_movement.h"
 #include "board/piece_setup.h"
 #include "content/board_points.h"
 #include "content/content.h"
@@ -53,9 +57,14 @@ std::optional<platform::Vec2> screenPointOf(platform::Runtime& rt, platform::Vec
     return platform::Vec2{s.x, s.y};
 }
 
+platform::Vec2 carryOffset(platform::Runtime& rt) {
+    if (auto* bm = rt.findFirst<board::BlockMovment>()) return {bm->varx, bm->vary};
+    return {};
+}
+
 std::optional<platform::Vec2> resolveScriptPoint(platform::Runtime& rt, std::string_view name) {
-    // cell:C:R
-    if (name.substr(0, 5) != "cell:") return std::nullopt;
+    bool drop = name.substr(0, 5) == "drop:";
+    if (!drop && name.substr(0, 5) != "cell:") return std::nullopt;
     std::string_view rest = name.substr(5);
     auto colon = rest.find(':');
     if (colon == std::string_view::npos) return std::nullopt;
@@ -65,7 +74,9 @@ std::optional<platform::Vec2> resolveScriptPoint(platform::Runtime& rt, std::str
     if (!centre) return std::nullopt;
     platform::Vec3 p = *centre;
     p.y = stackTop(p, nullptr);
-    return screenPointOf(rt, p);
+    auto sp = screenPointOf(rt, p);
+    if (sp && drop) *sp = *sp - carryOffset(rt);
+    return sp;
 }
 
 }  // namespace content
