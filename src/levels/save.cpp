@@ -323,6 +323,10 @@ bool existsAt(const FileLocation& location, const Directories& dirs) {
 
 }  // namespace
 
+Directories gameDirectories(platform::files::Directory projectResources) {
+    return {platform::files::dataDirectory(), platform::files::developmentDirectory(), std::move(projectResources)};
+}
+
 ReadResult readRecord(const FileLocation& location, const Directories& dirs) {
     if (location.place == Place::Packaged) {
         if (!platform::resources::exists(location.name)) {

@@ -180,6 +180,10 @@ struct Directories {
     platform::files::Directory projectResources;
 };
 
+// The game's directories: the data and development directories the front end set up
+// (platform::files), and the project resource directory, which is a setting.
+Directories gameDirectories(platform::files::Directory projectResources = {});
+
 // Reads the record at `location` (a packaged resource or a file of one of `dirs`).
 ReadResult readRecord(const FileLocation& location, const Directories& dirs);
 
