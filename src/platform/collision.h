@@ -1,15 +1,21 @@
 // The collision world: box and sphere volumes on nodes, ray and sphere queries with layer masks,
 // and the overlap reports (start and end) delivered to behaviours once per physics step.
 //
+// Shapes. A box is the oriented box of its node's world rotation, with the size times the node's
+// world scale (a skewing hierarchy, a turned child under a non-uniformly scaled parent, is
+// taken without its skew); a sphere's radius is scaled by the largest axis of that scale.
+// Touching counts as overlapping. Negative sizes and radii count by their magnitude.
+//
 // Liveness. A volume takes part in queries and reports while it is live: switched on and on a
 // live node (shown, not removed). Its layer is its node's layer.
 //
 // Queries see the scene as it is when they are asked: the world notices moved, turned, scaled,
-// shown, hidden and relayered nodes and new or switched volumes by itself. A removed node's
-// volumes go dark when the removal takes effect at the end of the frame, as for every look-up.
-// The shape fields (center, size, radius, isTrigger) are read when the volume is placed (its
-// first use after it was added or became live again) and at every physics step; set them while
-// building the volume.
+// shown, hidden and relayered nodes and new or switched volumes by itself (finding moved ones
+// is a walk over the volumes' nodes, done only when some node moved since the last query, a few
+// microseconds on a full board). A removed node's volumes go dark when the removal takes effect
+// at the end of the frame, as for every look-up. The shape fields (center, size, radius,
+// isTrigger) are read when the volume is placed (its first use after it was added or became
+// live again) and at every physics step; set them while building the volume.
 //
 // Overlap reports (physicsStep, once per physics step). A pair of live volumes on different
 // nodes, at least one of them a trigger, overlaps when their shapes touch. Comparing with the
