@@ -87,8 +87,8 @@ void buildScene(platform::Runtime& rt) {
     cam.setTag("MainCamera");
     auto& c = cam.add<platform::Camera>();
     c.fieldOfView = 50;
-    cam.setPosition({0, 7, -16});
-    cam.setRotation(platform::lookRotation(Vec3{0, 1, 0} - Vec3{0, 7, -16}));
+    cam.setPosition({0, 9, -15});
+    cam.setRotation(platform::lookRotation(Vec3{0, 1, 0} - Vec3{0, 9, -15}));
 
     Node& sun = rt.createNode("Sun");
     sun.setRotation(platform::Quat::euler(50, -30, 0));
