@@ -11,7 +11,9 @@
 #include "platform/gl/renderer.h"
 #include "platform/render.h"
 #include "platform/runtime.h"
+#include "platform/resources.h"
 #include "platform/ui.h"
+#include "platform/ui_font.h"
 
 using namespace platform;
 
@@ -206,6 +208,51 @@ TEST_F(RenderTest, WidgetsDrawOverTheSceneAndHiddenPanelsDoNot) {
     panel.setActive(false);
     draw();
     EXPECT_GT(centre().r, 120);
+    EXPECT_EQ(renderer->stats().uiQuads, 0);
+}
+
+TEST_F(RenderTest, SubmeshesTakeTheirOwnMaterialOrTheLastOne) {
+    // A channel seen from above: floor (submesh 0) in the middle, walls (submesh 1) at the sides.
+    camera->node().setPosition({0, 30, 0});
+    camera->node().setRotation(lookRotation({0, -1, 0}, {0, 0, 1}));
+    Node& n = rt.createNode("channel");
+    auto& r = n.add<MeshRenderer>(meshes::channelStraight(), nullptr);
+    auto floor = std::make_shared<Material>(Color{0, 0, 1, 1});
+    auto walls = std::make_shared<Material>(Color{1, 1, 0, 1});
+    floor->lit = walls->lit = false;
+    r.setSharedMaterials({floor, walls});
+    draw();
+    Px mid = centre();
+    EXPECT_EQ(mid.b, 255);
+    EXPECT_EQ(mid.r, 0);
+    // The walls lie 4..5.5 units to the side of the middle: find them along the screen's y.
+    bool sawWall = false;
+    for (int y = 0; y < kH; ++y) sawWall |= at(kW / 2, y).r == 255 && at(kW / 2, y).b == 0;
+    EXPECT_TRUE(sawWall);
+    r.setSharedMaterials({floor});
+    draw();
+    for (int y = 0; y < kH; ++y) EXPECT_FALSE(at(kW / 2, y).r == 255 && at(kW / 2, y).b == 0) << y;
+}
+
+TEST_F(RenderTest, PackagedFontDrawsText) {
+    ASSERT_TRUE(resources::exists("DejaVuSans")) << "the back end packages the font";
+    ASSERT_NE(Font::builtin(), nullptr);
+    Node& root = rt.createNode("Canvas");
+    root.add<Canvas>().referenceResolution = {kW, kH};
+    Node& n = rt.createNode("label", &root);
+    n.add<RectTransform>().stretch();
+    auto& t = n.add<Text>();
+    t.text = "HH";
+    t.fontSize = 80;
+    t.color = {1, 1, 1, 1};
+    draw();
+    int lit = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) lit += at(x, y).r > 200;
+    EXPECT_GT(lit, 300) << "glyph pixels";
+    EXPECT_LT(lit, kW * kH / 2);
+    t.text.clear();
+    draw();
     EXPECT_EQ(renderer->stats().uiQuads, 0);
 }
 
