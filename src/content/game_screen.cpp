@@ -1,5 +1,6 @@
 // The "Game" screen: the level loader with the piece catalogue, the level monitor and the
-// completion monitor, the floor of the board and the camera pivot, and the headless report.
+// completion monitor, the floor of the board, the camera pivot with the play controls (dragging,
+// swipe rotation), and the headless report.
 //
 // The board's size is not stored in a level: once the loader has built the board, the floor is
 // laid out for the size the pieces imply (docs/geometry.md) and the camera pivot `EsferaCamera`
@@ -9,6 +10,8 @@
 #include <string>
 
 #include "board/piece_setup.h"
+#include "board/play_controls.h"
+#include "board/play_controls.h"
 #include "content/content.h"
 #include "content/pieces.h"
 #include "content/registry.h"
@@ -57,7 +60,9 @@ public:
     void onFirstRun() override {
         if (auto* loader = levels::SaveLoadManager::instance) boardSize = board::boardSizeFor(loader->save);
         buildFloor();
-        placePivot();
+        Node& pivot = placePivot();
+        // Dragging, the rotation areas and the swipe rotation of the pivot, for this board's size.
+        board::addPlayControls(runtime(), nullptr, &pivot, boardSize);
     }
 
 private:
@@ -91,7 +96,7 @@ private:
         suelo.setActive(true);
     }
 
-    void placePivot() {
+    Node& placePivot() {
         platform::Runtime& rt = runtime();
         const float centre = board::lowestCell(boardSize) + 10.0f * static_cast<float>(boardSize - 1);
         Node& pivot = rt.createNode("EsferaCamera");
@@ -105,6 +110,7 @@ private:
         Node& sun = rt.createNode("Sol");
         sun.setRotation(platform::lookRotation(Vec3{0.4f, -1.0f, 0.6f}.normalized()));
         sun.add<platform::Light>();
+        return pivot;
     }
 };
 
@@ -157,6 +163,8 @@ bool startGame(platform::Runtime& rt, int level, bool solution, std::string* why
     if (state::validPack(pack)) state::ModeManager::parte = pack;
     if (int w = state::worldOfPack(pack); w >= 0) state::LevelButton::current_world = w;
     if (!rt.loadScreenNow("Game")) return fail("the game screen could not be built");
+    // Start the screen's behaviours now, so the board stands when this returns.
+    rt.flushFirstRuns();
     return true;
 }
 

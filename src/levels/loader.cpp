@@ -34,6 +34,7 @@ void SaveLoadManager::onFirstRun() {
         LoadingOverlay::hideNow();
     } else {
         // Every tenth level shows its solution for a moment; SOLVE2 lifts the overlay.
+        stepPending_ = true;
         invoke("SOLVE", 1.0f);
     }
 }

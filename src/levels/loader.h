@@ -86,6 +86,10 @@ public:
     void salvarEscena();
     void salvarEscenaSolucion();
 
+    // True from the start-up of a tenth level until its solution step has swapped back (the loading
+    // overlay covers the board meanwhile, so nothing should be played yet).
+    bool solutionStepPending() const { return stepPending_; }
+
     // The pieces on the board (live nodes tagged "Pieza" whose removal is not pending), in the
     // order the writers use.
     std::vector<platform::Node*> pieces() const;
@@ -96,6 +100,7 @@ private:
     // Replaces `save` with a read record and builds it; false (nothing built) when reading failed.
     bool buildFrom(ReadResult result, const char* what);
     std::optional<Save> snapshotCopy_;
+    bool stepPending_ = false;
 };
 
 // The directories the loader reads and writes (data, development, project resources).

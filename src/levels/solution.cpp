@@ -31,6 +31,7 @@ void SaveLoadManager::SOLVE() {
 
 void SaveLoadManager::SOLVE2() {
     doSolucionLevel();
+    stepPending_ = false;
     LoadingOverlay::hideNow();
 }
 

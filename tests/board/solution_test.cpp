@@ -171,12 +171,14 @@ TEST_P(TenthLevel, OverlayAndSolutionStep) {
     auto& loader = startLoader();
     if (!GetParam().stepRuns) {
         EXPECT_EQ(overlayHidden, 1);
+        EXPECT_FALSE(loader.solutionStepPending());
         frames(90);
         EXPECT_EQ(loader.solution, 0);
         EXPECT_EQ(overlayHidden, 1);
         return;
     }
     EXPECT_EQ(overlayHidden, 0);
+    EXPECT_TRUE(loader.solutionStepPending());
     frames(55, 1.0f / 60.0f);  // a little under a second
     EXPECT_EQ(overlayHidden, 0);
     EXPECT_EQ(loader.solution, 0);
@@ -187,6 +189,7 @@ TEST_P(TenthLevel, OverlayAndSolutionStep) {
     }
     EXPECT_TRUE(sawSolution);
     EXPECT_EQ(overlayHidden, 1);
+    EXPECT_FALSE(loader.solutionStepPending());
     EXPECT_EQ(loader.solution, 0);
     rt.flushFirstRuns();
     EXPECT_EQ(loader.recordOfBoard().pieza, level.pieza);
