@@ -500,6 +500,7 @@ void CollisionWorld::volumeAttached(Volume& v) {
     e.vol = &v;
     e.node = &v.node();
     e.nodeId = e.node->id();
+    e.node->watchTransform();
     const auto& comps = e.node->components();
     for (std::size_t c = comps.size(); c-- > 0;)
         if (comps[c].get() == &v) {

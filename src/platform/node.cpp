@@ -96,7 +96,7 @@ void Node::setLayer(int layer) {
     if (layer == layer_) return;
     layer_ = layer;
     ++transformVersion_;
-    ++g_transformEpoch;
+    if (transformWatched_) ++g_transformEpoch;
 }
 
 void Node::setActive(bool on) {
@@ -186,7 +186,9 @@ Node* Node::findDeep(std::string_view name) const {
 }
 
 void Node::markWorldDirty() {
-    ++g_transformEpoch;
+    // Every node whose world transform changes is reached here (the walk below stops only at
+    // nodes already dirty, whose descendants are dirty too and were counted when they became so).
+    if (transformWatched_) ++g_transformEpoch;
     // A dirty node's descendants are dirty too, so an already dirty node stops the walk.
     if (worldDirty_) {
         ++transformVersion_;

@@ -63,8 +63,8 @@ std::string_view nameOf(int index);
 std::uint32_t mask(std::initializer_list<std::string_view> names);
 }  // namespace layers
 
-// Grows whenever any node's world transform or layer changes (lets caches such as the collision
-// world skip looking for moved nodes when nothing moved).
+// Grows whenever the world transform or layer of a watched node changes (lets caches such as the
+// collision world skip looking for moved nodes when none of theirs moved).
 std::uint64_t sceneTransformEpoch();
 
 class Node {
@@ -140,6 +140,8 @@ public:
     void rotateAround(Vec3 point, Vec3 axis, float degrees);
     // Grows whenever this node's world transform changes (for caches such as the collision world).
     std::uint64_t transformVersion() const { return transformVersion_; }
+    // Counts this node's transform and layer changes in sceneTransformEpoch() from now on.
+    void watchTransform() { transformWatched_ = true; }
 
     // Components.
     template <class T, class... Args>
@@ -222,6 +224,7 @@ private:
     mutable Quat worldRotation_{};
     mutable bool worldDirty_ = true;
     std::uint64_t transformVersion_ = 1;
+    bool transformWatched_ = false;
 };
 
 }  // namespace platform

@@ -215,6 +215,26 @@ TEST_F(CollisionQueries, QueriesSeeMovesTurnsAndScalesAtOnce) {
     EXPECT_FALSE(world().checkSphere({-30, 4.2f, 0}, 0.05f));
 }
 
+TEST_F(CollisionQueries, QueriesFollowMovesOfAncestorsWithoutVolumes) {
+    Node& grand = rt.createNode("grand");
+    Node& parent = rt.createNode("parent", &grand);
+    auto& s = sphere("s", {0, 0, 0}, 1);
+    s.node().setParent(&parent, false);
+    EXPECT_TRUE(world().checkSphere({0, 0, 0}, 0.1f));
+    // Two moves up the chain without a query between them, then one after a query.
+    parent.setLocalPosition({10, 0, 0});
+    grand.setLocalPosition({0, 10, 0});
+    EXPECT_FALSE(world().checkSphere({0, 0, 0}, 0.1f));
+    EXPECT_TRUE(world().checkSphere({10, 10, 0}, 0.1f));
+    grand.setLocalEulerAngles({0, 0, 90});
+    EXPECT_TRUE(world().checkSphere({0, 20, 0}, 0.1f));
+    // Reparented under a node elsewhere, keeping its local place.
+    Node& other = rt.createNode("other");
+    other.setPosition({-50, 0, 0});
+    s.node().setParent(&other, false);
+    EXPECT_TRUE(world().checkSphere({-50, 0, 0}, 0.1f));
+}
+
 TEST_F(CollisionQueries, ShapeFieldsAreReadWhenPlacedAndAtEachPhysicsStep) {
     // Fields set right after adding the volume are what the first query sees.
     auto& s = sphere("s", {0, 0, 0}, 3);
