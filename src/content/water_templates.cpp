@@ -101,7 +101,7 @@ Cascades buildCascades(Node& root) {
         filtro.setActive(false);
         ct.esferaFiltrante = &filtro;
         // Lips and end plane at the channel's edge (0.9 out = 10 world units from the centre).
-        Vec3 out = kCascadePos[k] * 0.9f;
+        Vec3 out{kCascadePos[k].x * 0.9f, 0, kCascadePos[k].z * 0.9f};
         float turn = k == 1 || k == 3 ? 90.0f : 0.0f;
         Node& plano = child(n, "plano", out + Vec3{0, 0.27f, 0});
         plano.setLocalRotation(Quat::euler(0, turn, 0));
@@ -293,15 +293,33 @@ void buildFountainController(Node& root) {
     }
 }
 
+// A source has no inlets to take its spheres down when its block is picked up and only its
+// sphere group is hidden; this keeps each sphere's own flag with the group's, so the pieces it
+// feeds see their feeding sphere go.
+class SpheresFollowGroup : public platform::Behaviour {
+public:
+    Node* group = nullptr;
+    water::NodeRef spheres[5];
+    void onLateFrame() override {
+        if (!group) return;
+        bool on = group->activeSelf();
+        for (auto& ref : spheres)
+            if (Node* s = ref.get(); s && s->activeSelf() != on) s->setActive(on);
+    }
+};
+
 // Stone fountain: a movable source whose four outlet spheres pour colour 1 on its open sides.
 void buildStoneController(Node& root) {
     auto& w = root.add<water::AguaControlPFuente>();
     Node& group = child(root, std::string(water::kEsferas));
+    auto& follow = root.add<SpheresFollowGroup>();
+    follow.group = &group;
     Node** origen[5] = {nullptr, &w.origen1, &w.origen2, &w.origen3, &w.origen4};
     for (int k = 1; k <= 4; ++k) {
         Node& s = sensorSphere(group, num("esfera", k), kOutletPos[k], 1.0f, true);
         s.setTag(water::colourTag(kStoneColour));
         *origen[k] = &s;
+        follow.spheres[k].reset(&s);
     }
 }
 

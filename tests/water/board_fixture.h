@@ -92,6 +92,14 @@ public:
         return root;
     }
 
+    // The movable stone fountain, open on `open`.
+    Node& stone(int x, int z, int level, std::initializer_list<int> open) {
+        Node& root = block("PiedraFuente5", x, z, level);
+        auto* w = controller(root, content::kPiedra, 0.1f)->get<water::AguaControlPFuente>();
+        for (int s : open) (s == 1 ? w->ori1 : s == 2 ? w->ori2 : s == 3 ? w->ori3 : w->ori4) = true;
+        return root;
+    }
+
     void run(float seconds) {
         int frames = int(seconds / kStep + 0.5f);
         for (int i = 0; i < frames; ++i) rt.frame(kStep);

@@ -167,6 +167,25 @@ TEST(WaterDrain, LiftingABlockDrainsDownstreamPieceByPieceAndRefillsWhenPlaced) 
     EXPECT_EQ(b.markers(), 1);
 }
 
+TEST(WaterDrain, LiftingTheStoneFountainDrainsWhatItFed) {
+    Board b;
+    Node& stone = b.stone(0, 0, 0, {1, 3});
+    Node& a = b.channel(20, 0, 0, {1, 3});
+    Node& west = b.channel(-20, 0, 0, {1, 3});
+    Node& north = b.channel(0, 20, 0, {2, 4}, {0, 0, 0, 0});
+    b.run(1.0f);
+    EXPECT_EQ(Board::junction(a).hayColor, "color1");
+    EXPECT_TRUE(Board::wet(west));
+    EXPECT_FALSE(Board::wet(north)) << "the stone fountain's side 2 is closed";
+    b.lift(stone);
+    b.frames(3);
+    EXPECT_FALSE(Board::wet(a));
+    EXPECT_FALSE(Board::wet(west));
+    b.place(stone, 0, 0, 0);
+    b.run(1.0f);
+    EXPECT_TRUE(Board::wet(a));
+}
+
 TEST(WaterDrain, BlockSetDownAwayFromWaterStaysDry) {
     Board b;
     b.fountain(0, 0, 0, 1, {3});
