@@ -1,5 +1,6 @@
 #include "app/runner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include "app/frontend.h"
 #include "content/content.h"
 #include "platform/files.h"
+#include "platform/resources.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
 #include "platform/script.h"
@@ -112,11 +114,16 @@ int runHeadless(const Options& o) {
         return 1;
     }
     if (!startScreen(o, rt)) return 2;
-    if (script) rt.setScript(&*script);
 
     int after = o.frames.value_or(60);
     auto t0 = std::chrono::steady_clock::now();
     int frames = 0;
+    if (script) {
+        // The script starts once the screen has had its first frame to build itself.
+        rt.frame(o.frameTime);
+        ++frames;
+        rt.setScript(&*script);
+    }
     if (o.autoplay) {
         content::AutoplayResult played = content::autoplay(rt, o.frameTime);
         frames += played.frames;
@@ -226,6 +233,7 @@ std::string usage() {
            "  --data-dir DIR          persistent data directory\n"
            "  --dev-dir DIR           development resource directory (level files tried first)\n"
            "  --list-screens          print the screen names and exit\n"
+           "  --list-levels           print the packaged levels (those with a solution get \"*\") and exit\n"
            "  --verbose               print diagnostic log lines\n";
 }
 
@@ -245,6 +253,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         std::string v;
         if (a == "--headless") o.headless = true;
         else if (a == "--list-screens") o.listScreens = true;
+        else if (a == "--list-levels") o.listLevels = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--verbose") o.verbose = true;
         else if (a == "--solution") o.solution = true;
@@ -290,6 +299,18 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
 
 int run(const Options& o) {
     platform::log::setVerbose(o.verbose || platform::log::verbose());
+    if (o.listLevels) {
+        // Packaged levels are the resources "gm" + N; "so" + N is the level's solution.
+        std::vector<int> levels;
+        for (const std::string& name : platform::resources::names()) {
+            int n;
+            if (name.size() > 2 && name.compare(0, 2, "gm") == 0 && toInt(name.substr(2), n)) levels.push_back(n);
+        }
+        std::sort(levels.begin(), levels.end());
+        for (int n : levels)
+            std::printf("%d%s\n", n, platform::resources::exists("so" + std::to_string(n)) ? " *" : "");
+        return 0;
+    }
     if (o.listScreens) {
         platform::Runtime rt;
         content::registerAll(rt);

@@ -11,6 +11,7 @@ namespace app {
 struct Options {
     bool headless = false;
     bool listScreens = false;
+    bool listLevels = false;
     bool help = false;
     bool verbose = false;
     std::string screen;          // screen to start on

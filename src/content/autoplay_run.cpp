@@ -22,6 +22,7 @@ using platform::Node;
 using platform::Vec2;
 using platform::Vec3;
 
+constexpr int kStartFrames = 90;
 constexpr int kCarryFrames = 24;
 constexpr int kSettleLimit = 600;    // frames a drop may take to settle
 constexpr int kSettleFrames = 45;    // frames for the water to move on after a drop
@@ -86,13 +87,13 @@ AutoplayResult autoplay(platform::Runtime& rt, float dt) {
         rt.setScript(nullptr);
         return result;
     };
+    if (rt.currentScreen() != "Game") return fail("autoplay needs the game screen");
+    // Let the board build and the water settle first; every tenth level shows its solution
+    // for a moment (1.1 s) before the player's board comes back.
+    runFrames(rt, dt, kStartFrames, result.frames);
     auto* loader = levels::SaveLoadManager::instance;
-    if (rt.currentScreen() != "Game" || !loader) return fail("autoplay needs the game screen with a level");
+    if (!loader || loader->pieces().empty()) return fail("the game screen has no level on its board");
     if (!rt.findFirst<board::BlockMovment>()) return fail("the game screen has no block dragging");
-    // Let the board build and the water settle first.
-    runFrames(rt, dt, 60, result.frames);
-    loader = levels::SaveLoadManager::instance;
-    if (!loader) return fail("the game screen lost its loader");
     auto solution = levels::readSolution(state::PlayMonitor::nivelActual, levels::LoaderSettings::developmentRun,
                                          levels::loaderDirectories());
     if (!solution.ok())
@@ -107,6 +108,7 @@ AutoplayResult autoplay(platform::Runtime& rt, float dt) {
     for (const auto& move : plan.moves) {
         Node* block = pieceAt(move.from);
         if (!block) return fail("no block stands at " + where(move.from));
+        const std::string name = block->name();
         Vec3 fromCell{move.from.x, 0, move.from.z};
         Vec3 toCell{move.to.x, 0, move.to.z};
         auto press = aim(rt, fromCell, nullptr, {}, pickMask, [&](Node* hit) { return rootOf(hit) == block; });
@@ -145,9 +147,12 @@ AutoplayResult autoplay(platform::Runtime& rt, float dt) {
         for (int i = 0; i < kSettleLimit && board::BlockMovment::MoviendoBloque; ++i) runFrames(rt, dt, 1, result.frames);
         runFrames(rt, dt, kSettleFrames, result.frames);
         ++result.moves;
-        if (!pieceAt(move.to))
-            return fail("the drag of " + block->name() + " from " + where(move.from) + " to " + where(move.to) +
-                        " did not land there (it is at " + where(block->position()) + ")");
+        block = nullptr;  // the drag may have rebuilt the board
+        if (!pieceAt(move.to)) {
+            Node* still = pieceAt(move.from);
+            return fail("the drag of " + name + " from " + where(move.from) + " to " + where(move.to) +
+                        " did not land there" + (still ? " (it is still where it was)" : ""));
+        }
     }
     for (int i = 0; i < kSolveLimit; ++i) {
         if (state::PlayHelper::me && state::PlayHelper::me->solved()) break;

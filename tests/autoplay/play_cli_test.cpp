@@ -1,0 +1,106 @@
+// Playing levels through the command line the way a person does: scripted drags and autoplay.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "levels/nrbf.h"
+#include "levels/save.h"
+#include "platform/files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int code;
+    std::string out;
+};
+
+Result runAcequia(const std::string& args) {
+    std::string cmd = std::string(ACEQUIA_EXE) + " " + args + " 2>&1";
+    Result r{-1, {}};
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
+    int status = ::pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string data(const char* name) { return std::string(ACEQUIA_TEST_DATA) + "/" + name; }
+
+TEST(ScriptedPlay, DraggingTheBlockIntoPlaceSolvesTheLevel) {
+    auto solved = runAcequia("--headless --level 1 --script " + data("level1.txt") + " --frames 30 --report");
+    ASSERT_EQ(solved.code, 0) << solved.out;
+    EXPECT_NE(solved.out.find("\"solved\":true"), std::string::npos) << solved.out;
+    EXPECT_NE(solved.out.find("\"markers\":1"), std::string::npos) << solved.out;
+
+    auto wrong = runAcequia("--headless --level 1 --script " + data("level1-wrong.txt") + " --frames 30 --report");
+    ASSERT_EQ(wrong.code, 0) << wrong.out;
+    EXPECT_NE(wrong.out.find("\"solved\":false"), std::string::npos) << wrong.out;
+}
+
+TEST(ScriptedPlay, UnknownCellStopsTheScriptWithItsLine) {
+    fs::path script = fs::temp_directory_path() / ("acequia-bad-script-" + std::to_string(::getpid()) + ".txt");
+    { std::ofstream(script) << "wait 1\npress cell:9:9\n"; }
+    auto r = runAcequia("--headless --level 1 --script " + script.string() + " --report");
+    fs::remove(script);
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_NE(r.out.find("line 2"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("cell:9:9"), std::string::npos) << r.out;
+}
+
+// Every packaged level with a solution is solved by autoplay's drags.
+TEST(Autoplay, SolvesEveryPackagedLevelByDragging) {
+    auto list = runAcequia("--list-levels");
+    ASSERT_EQ(list.code, 0);
+    std::istringstream lines(list.out);
+    std::string line;
+    int played = 0;
+    while (std::getline(lines, line)) {
+        if (line.find('*') == std::string::npos) continue;
+        int level = std::stoi(line);
+        auto r = runAcequia("--headless --level " + std::to_string(level) + " --autoplay --report");
+        EXPECT_EQ(r.code, 0) << "level " << level << ": " << r.out;
+        EXPECT_NE(r.out.find("\"solved\":true"), std::string::npos) << "level " << level << ": " << r.out;
+        ++played;
+    }
+    EXPECT_GT(played, 0);
+}
+
+TEST(Autoplay, SaysSoAndFailsWhenTheSolutionCannotBeReached) {
+    // A development directory whose level 1 solution moves a fixed block.
+    fs::path dir = fs::temp_directory_path() / ("acequia-autoplay-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    levels::Save level;
+    level.level = 1;
+    level.pieza = {"BloqueRecta(Clone)", "BloqueHFijo(Clone)"};
+    level.fijo = std::vector<std::string>{"N", "Y"};
+    level.positionx = {0, 60};
+    level.positiony = {3.95f, 3.95f};
+    level.positionz = {-20, 60};
+    levels::Save solution = level;
+    solution.positionx = {0, 40};
+    platform::files::Directory d(dir);
+    ASSERT_TRUE(d.write(levels::developmentLevel(1).name, levels::encodeSave(level)));
+    ASSERT_TRUE(d.write(levels::developmentSolution(1).name, levels::encodeSave(solution)));
+    auto r = runAcequia("--headless --level 1 --autoplay --dev-dir " + dir.string());
+    fs::remove_all(dir);
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_NE(r.out.find("cannot be reached"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("fixed piece"), std::string::npos) << r.out;
+}
+
+TEST(Autoplay, NeedsALevel) {
+    auto r = runAcequia("--headless --screen CoreDemo --autoplay");
+    EXPECT_EQ(r.code, 1) << r.out;
+}
+
+}  // namespace
