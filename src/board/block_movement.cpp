@@ -114,6 +114,10 @@ void BlockMovment::onFirstRun() {
     state::PlayMonitor::piezasMovibles = true;
 }
 
+BlockMovment::~BlockMovment() {
+    if (movedBlock_) MoviendoBloque = false;
+}
+
 void BlockMovment::onRemoved() {
     // A screen switch in the middle of a move must not leave board rotation blocked.
     if (movedBlock_) MoviendoBloque = false;

@@ -101,6 +101,7 @@ public:
     // The masks described above, from the registered layer names.
     void useDefaultMasks();
 
+    ~BlockMovment() override;
     void onCreated() override;
     void onFirstRun() override;
     void onFrame() override;

@@ -120,6 +120,9 @@ public:
     float swipeResistanceY = 100.0f;
     float alturaMinima = 100000.0f;  // release points below this height count for left/right
 
+    ~SwipeManager() override {
+        if (Instance == this) Instance = nullptr;
+    }
     void onFirstRun() override { Instance = this; }
     void onRemoved() override {
         if (Instance == this) Instance = nullptr;
