@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/prefs.h"
+#include "platform/script.h"
 #include "scene.h"
 #include "state/level_state.h"
 #include "state/prefs_keys.h"
@@ -188,6 +189,31 @@ TEST(SwipeRotation, MouseDragCountsAsOneFinger) {
     s.rt.input().feedButton(0, false);
     s.frames();
     EXPECT_FLOAT_EQ(s.handler->rotationFinal.y, -90);
+}
+
+TEST(SwipeRotation, ScriptedSwipesTurnTheBoard) {
+    struct Case {
+        const char* script;
+        float target;
+    };
+    const Case cases[] = {
+        {"swipe 190 200 10 200 5\nwait 120\n", -90},
+        {"swipe 10 200 190 200 5\nwait 120\n", 90},
+        {"swipe 190 200 10 200 90\nwait 120\n", 0},  // slow: springs back
+        {"swipe 390 200 210 200 5\nwait 120\n", 0},  // starts beside the areas
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Swipe2 s;
+        std::string error;
+        auto script = platform::InputScript::parse(c.script, &error);
+        ASSERT_TRUE(script) << error;
+        s.rt.setScript(&*script);
+        for (int i = 0; i < 400 && !script->finished(); ++i) s.frames();
+        s.rt.setScript(nullptr);
+        EXPECT_FLOAT_EQ(s.handler->rotationFinal.y, c.target);
+        EXPECT_LT(headingGap(s.heading(), c.target), 0.5f);
+    }
 }
 
 TEST(SwipeRotation, ButtonsTurnTheTargetOnly) {
