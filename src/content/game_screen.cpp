@@ -103,7 +103,9 @@ private:
         pivot.setPosition({centre, 0, centre});
         Node& cam = rt.createNode("Main Camera", &pivot);
         cam.setTag("MainCamera");
-        cam.setLocalPosition({0, kCameraHeight, -kCameraDistance});
+        // Bigger boards are seen from further away.
+        const float reach = static_cast<float>(boardSize) / 5.0f;
+        cam.setLocalPosition({0, kCameraHeight * reach, -kCameraDistance * reach});
         cam.setRotation(platform::lookRotation(Vec3{0, -kCameraHeight, kCameraDistance}.normalized()));
         auto& c = cam.add<platform::Camera>();
         c.fieldOfView = 40.0f;

@@ -33,7 +33,7 @@ constexpr float kTop = 0.3f;
 constexpr float kMeshBottom = 0.024f;
 constexpr float kMeshTop = kTop - kBodyBase;
 struct Shared {
-    std::shared_ptr<platform::Mesh> body, slab, rim, disc, pillar, plant, top, brick;
+    std::shared_ptr<platform::Mesh> body, slab, rim, disc, pillar, plant, smallPlant, top, brick;
     std::map<std::string, std::shared_ptr<platform::Mesh>> channels;
     std::map<std::string, board::MaterialFields> dress;
     std::map<std::string, std::shared_ptr<Material>> base;  // the template's own look per dress
@@ -79,6 +79,7 @@ const Shared& shared() {
             return out;
         };
         x.plant = facePlusZ(platform::meshes::quad(1.6f, 0.3f), platform::Quat::euler(0, 180, 0));
+        x.smallPlant = facePlusZ(platform::meshes::quad(0.16f, 0.05f), platform::Quat::euler(0, 180, 0));
         x.top = facePlusZ(platform::meshes::plane(0.9f, 0.9f), platform::Quat::euler(90, 0, 0));
         x.brick = offsetMesh(platform::meshes::box({2, 0.792f, 0.5f}), kBodyCenter);
         const std::array<std::pair<const char*, Color>, 5> dresses = {{{"Hierba", {0.35f, 0.62f, 0.25f, 1}},
@@ -340,6 +341,7 @@ void defineLateral(platform::Runtime& rt, int n) {
         b.objetoCollider = &collider;
         materials(b, "Ladrillo");
         plants(b, root.runtime());
+        b.plantasPrefab1 = root.runtime().findTemplate(kPlantaEnredaderaLateral);
     });
 }
 
@@ -364,6 +366,7 @@ void registerPieceTemplates(platform::Runtime& rt) {
     order().clear();
 
     definePlant(rt, kPlantaEnredadera, shared().plant, shared().plantGreen);
+    definePlant(rt, kPlantaEnredaderaLateral, shared().smallPlant, shared().plantGreen);
     definePlant(rt, kPlantaFlor, shared().plant, shared().flower);
     definePlant(rt, kPlantaMata, shared().plant, shared().plantGreen);
     definePlant(rt, kPlantaCesped, shared().top, shared().plantGreen);

@@ -15,6 +15,8 @@ const std::vector<std::string>& pieceTemplateOrder();
 
 // The plant templates the grass-covered pieces clone.
 inline constexpr const char* kPlantaEnredadera = "PlantaEnredadera";  // plantasPrefab1
+// The lateral bricks' climbing plant: cloned at scale 10, so drawn a tenth of the size.
+inline constexpr const char* kPlantaEnredaderaLateral = "PlantaEnredaderaLateral";
 inline constexpr const char* kPlantaFlor = "PlantaFlor";              // plantasPrefab3
 inline constexpr const char* kPlantaMata = "PlantaMata";              // plantasPrefab4
 inline constexpr const char* kPlantaCesped = "PlantaCesped";          // plantasPrefab5
