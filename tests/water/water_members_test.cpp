@@ -148,6 +148,29 @@ TEST(WaterOlderBasins, FuenteCubetaAIgnoresOtherColoursAndFillsWithAJet) {
     EXPECT_TRUE(platform::nearlyEqual(in1.Agua2->localPosition(), {0.11f, 23.12f, -0.16f}, 1e-3f));
 }
 
+TEST(WaterOlderBasins, FuenteCubetaTakesAnyColourAsTwoAndClonesAJet) {
+    Rig r;
+    Node& out3 = r.sphere(r.piece, "esfera3", water::parkingPosition(3), false);
+    auto& in1 = r.inlet<water::FuenteCubeta>(1, {-8, 0, 0});
+    in1.esf[3] = true;
+    in1.esfera[3] = &out3;
+    in1.prefabAguaN[2] = r.clone("Cubeta2");
+    in1.prefabFuenteN[2] = r.clone("ChorroCubeta2");
+    Node& s = r.source("color4", {-8, 3.95f, 0});
+    r.b.run(0.6f);
+    EXPECT_EQ(in1.color, 2);
+    ASSERT_NE(in1.Agua1, nullptr);
+    EXPECT_EQ(in1.Agua1->name(), "Cubeta2(Clone)");
+    ASSERT_NE(in1.Agua2, nullptr);
+    EXPECT_EQ(in1.Agua2->name(), "ChorroCubeta2(Clone)");
+    EXPECT_TRUE(platform::nearlyEqual(out3.localPosition(), water::shownPosition(3)));
+    s.setPosition({-60, 3.95f, 0});
+    r.b.frames(2);
+    EXPECT_EQ(in1.Agua1, nullptr);
+    EXPECT_EQ(in1.Agua2, nullptr);
+    EXPECT_EQ(r.junction.hayOrigen, 0);
+}
+
 TEST(WaterOlderBasins, FuenteCubetaCKnowsThreeColours) {
     Rig r;
     auto& in1 = r.inlet<water::FuenteCubetaC>(1, {-8, 0, 0});
@@ -401,6 +424,38 @@ TEST(WaterChannel, SecondSphereAtACentreInletIsForgottenAtTheNextProbe) {
     EXPECT_EQ(centre->numOrigen5, 1);
     EXPECT_EQ(centre->Agua2, nullptr);
     EXPECT_TRUE(Board::wet(low));
+}
+
+TEST(WaterChannel, TwoColoursAtACentreInletShowTheMeetingSphere) {
+    Board b;
+    b.fountain(0, 0, 1, 1, {3});
+    Node& later = b.fountain(40, 0, 1, 2, {1});
+    Node& low = b.channel(20, 0, 0, {1, 3, 5});
+    b.frames(2);
+    later.setActive(false);  // colour 2 comes once colour 1 is in the piece
+    b.run(1.0f);
+    later.setActive(true);
+    b.frames(3);
+    auto* centre = Board::inlet<water::FuenteTest1>(low, 5);
+    EXPECT_EQ(Board::junction(low).hayColor, "color1");
+    ASSERT_NE(centre->Agua2, nullptr);
+    EXPECT_EQ(centre->Agua2->name(), "AguaUnionEsfera(Clone)");
+    EXPECT_TRUE(centre->unionAguas5);
+    EXPECT_TRUE(platform::nearlyEqual(centre->Agua2->localPosition(), {0, -2.4f, 0}, 1e-3f));
+}
+
+TEST(WaterGoal, OutletsAlongTheFlowFirstThenAcrossIt) {
+    Board b;
+    b.fountain(0, 0, 0, 1, {3});
+    Node& g = b.goal(20, 0, 0, 0, 3, {1, 2, 3, 4}, {1, 3, 5, 7});
+    b.run(0.56f);
+    EXPECT_TRUE(Board::outlet(g, 3)->activeSelf()) << "along the flow";
+    EXPECT_FALSE(Board::outlet(g, 2)->activeSelf());
+    EXPECT_FALSE(Board::outlet(g, 4)->activeSelf());
+    b.run(0.1f);
+    EXPECT_TRUE(Board::outlet(g, 2)->activeSelf()) << "across it, 0.1 s later";
+    EXPECT_TRUE(Board::outlet(g, 4)->activeSelf());
+    EXPECT_FALSE(Board::outlet(g, 1)->activeSelf());
 }
 
 TEST(WaterBasinSearch, BasinJunctionIgnoresOtherColoursAtTheProbe) {
