@@ -114,8 +114,8 @@ TEST_F(GameScreen, PackagedLevelsAreUnsolvedUntilTheirSolutionIsLaidOut) {
 
 TEST_F(GameScreen, MissingLevelIsRefusedWithAReason) {
     std::string why;
-    EXPECT_FALSE(content::startGame(rt, 49, false, &why));
-    EXPECT_NE(why.find("gm49"), std::string::npos) << why;
+    EXPECT_FALSE(content::startGame(rt, 4999, false, &why));
+    EXPECT_NE(why.find("gm4999"), std::string::npos) << why;
     EXPECT_FALSE(content::startGame(rt, -1, false, &why));
     EXPECT_TRUE(content::gameReport(rt).empty());
 }
