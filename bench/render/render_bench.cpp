@@ -1,9 +1,8 @@
 // Frame time of the GLES renderer offscreen (software rendering without a GPU): a board-sized
 // scene of 150 bevelled boxes and 600 small spheres, lit, with a sky and a few widgets, at
 // 1280x720. Each iteration draws one frame and waits for it to finish.
-#include <benchmark/benchmark.h>
-
 #include <GLES3/gl3.h>
+#include <benchmark/benchmark.h>
 
 #include "platform/camera.h"
 #include "platform/gl/offscreen.h"
@@ -82,7 +81,8 @@ void frameBench(benchmark::State& state, int w, int h, int boxes, int spheres) {
             glFinish();
         }
         state.counters["draws"] = renderer->stats().meshDraws;
-        state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["fps"] =
+            benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     }
     renderer.reset();
     renderSettings().reset();

@@ -1,8 +1,7 @@
 // Front end with drawing: the SDL2 desktop window (GLES 3 context) and the EGL offscreen
 // renderer used for headless screenshots.
-#include <SDL.h>
-
 #include <GLES3/gl3.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <string_view>
@@ -20,7 +19,8 @@ namespace {
 
 class EglOffscreenRenderer : public OffscreenRenderer {
 public:
-    EglOffscreenRenderer(std::unique_ptr<platform::gl::OffscreenContext> ctx, std::unique_ptr<platform::gl::Renderer> r)
+    EglOffscreenRenderer(std::unique_ptr<platform::gl::OffscreenContext> ctx,
+                         std::unique_ptr<platform::gl::Renderer> r)
         : ctx_(std::move(ctx)), renderer_(std::move(r)) {}
     ~EglOffscreenRenderer() override {
         ctx_->bind();
@@ -50,26 +50,49 @@ private:
 bool mapKey(SDL_Keycode k, platform::Key* out) {
     using platform::Key;
     switch (k) {
-    case SDLK_LEFT: *out = Key::Left; return true;
-    case SDLK_RIGHT: *out = Key::Right; return true;
-    case SDLK_UP: *out = Key::Up; return true;
-    case SDLK_DOWN: *out = Key::Down; return true;
-    case SDLK_a: *out = Key::A; return true;
-    case SDLK_d: *out = Key::D; return true;
-    case SDLK_w: *out = Key::W; return true;
-    case SDLK_s: *out = Key::S; return true;
-    case SDLK_ESCAPE:
-    case SDLK_AC_BACK: *out = Key::Back; return true;
-    default: return false;
+        case SDLK_LEFT:
+            *out = Key::Left;
+            return true;
+        case SDLK_RIGHT:
+            *out = Key::Right;
+            return true;
+        case SDLK_UP:
+            *out = Key::Up;
+            return true;
+        case SDLK_DOWN:
+            *out = Key::Down;
+            return true;
+        case SDLK_a:
+            *out = Key::A;
+            return true;
+        case SDLK_d:
+            *out = Key::D;
+            return true;
+        case SDLK_w:
+            *out = Key::W;
+            return true;
+        case SDLK_s:
+            *out = Key::S;
+            return true;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            *out = Key::Back;
+            return true;
+        default:
+            return false;
     }
 }
 
 int mouseButton(Uint8 b) {
     switch (b) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 
@@ -93,12 +116,14 @@ int runWindow(platform::Runtime& rt, const WindowOptions& options, std::string* 
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(std::string("no display: ") + SDL_GetError());
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return fail(std::string("no display: ") + SDL_GetError());
     // SDL falls back to drivers that show nothing when there is no display server.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy" ||
         std::string_view(driver) == "evdev") {
-        std::string reason = std::string("no display (SDL video driver \"") + (driver ? driver : "none") + "\")";
+        std::string reason =
+            std::string("no display (SDL video driver \"") + (driver ? driver : "none") + "\")";
         SDL_Quit();
         return fail(reason);
     }
@@ -107,9 +132,9 @@ int runWindow(platform::Runtime& rt, const WindowOptions& options, std::string* 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_Window* win = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       options.width, options.height,
-                                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* win =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                         options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!win) {
         std::string reason = std::string("cannot open a window: ") + SDL_GetError();
         SDL_Quit();
@@ -154,7 +179,8 @@ int runWindow(platform::Runtime& rt, const WindowOptions& options, std::string* 
     updateSize();
     // Window points to drawable pixels, origin bottom-left.
     auto toScreen = [&](float x, float y) {
-        float sx = winW > 0 ? static_cast<float>(drawW) / winW : 1, sy = winH > 0 ? static_cast<float>(drawH) / winH : 1;
+        float sx = winW > 0 ? static_cast<float>(drawW) / winW : 1,
+              sy = winH > 0 ? static_cast<float>(drawH) / winH : 1;
         return platform::Vec2{x * sx, drawH - y * sy};
     };
     std::unordered_map<SDL_FingerID, int> fingers;
@@ -169,51 +195,61 @@ int runWindow(platform::Runtime& rt, const WindowOptions& options, std::string* 
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-            case SDL_QUIT: running = false; break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) updateSize();
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID) in.feedPointer(toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which != SDL_TOUCH_MOUSEID) {
-                    int b = mouseButton(e.button.button);
-                    in.feedPointer(toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-                    if (b >= 0) in.feedButton(b, e.type == SDL_MOUSEBUTTONDOWN);
+                case SDL_QUIT:
+                    running = false;
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                        e.window.event == SDL_WINDOWEVENT_RESIZED)
+                        updateSize();
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (e.motion.which != SDL_TOUCH_MOUSEID)
+                        in.feedPointer(
+                            toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.which != SDL_TOUCH_MOUSEID) {
+                        int b = mouseButton(e.button.button);
+                        in.feedPointer(
+                            toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                        if (b >= 0) in.feedButton(b, e.type == SDL_MOUSEBUTTONDOWN);
+                    }
+                    break;
+                case SDL_MOUSEWHEEL:
+                    in.feedScroll(static_cast<float>(e.wheel.y));
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP: {
+                    // Touch coordinates are normalised to the window.
+                    platform::Vec2 p{e.tfinger.x * drawW, (1.0f - e.tfinger.y) * drawH};
+                    platform::TouchPhase phase = e.type == SDL_FINGERDOWN ? platform::TouchPhase::Began
+                                                 : e.type == SDL_FINGERUP ? platform::TouchPhase::Ended
+                                                                          : platform::TouchPhase::Moved;
+                    if (e.type == SDL_FINGERDOWN) fingers[e.tfinger.fingerId] = nextFinger++;
+                    auto it = fingers.find(e.tfinger.fingerId);
+                    int id = it != fingers.end() ? it->second : 0;
+                    in.feedTouch(id, phase, p);
+                    // The first finger also drives the pointer, as a mouse would.
+                    if (fingers.size() == 1 || (it != fingers.end() && it == fingers.begin())) {
+                        in.feedPointer(p);
+                        if (e.type == SDL_FINGERDOWN) in.feedButton(0, true);
+                        if (e.type == SDL_FINGERUP) in.feedButton(0, false);
+                    }
+                    if (e.type == SDL_FINGERUP) fingers.erase(e.tfinger.fingerId);
+                    if (fingers.empty()) nextFinger = 0;
+                    break;
                 }
-                break;
-            case SDL_MOUSEWHEEL: in.feedScroll(static_cast<float>(e.wheel.y)); break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                // Touch coordinates are normalised to the window.
-                platform::Vec2 p{e.tfinger.x * drawW, (1.0f - e.tfinger.y) * drawH};
-                platform::TouchPhase phase = e.type == SDL_FINGERDOWN   ? platform::TouchPhase::Began
-                                             : e.type == SDL_FINGERUP   ? platform::TouchPhase::Ended
-                                                                        : platform::TouchPhase::Moved;
-                if (e.type == SDL_FINGERDOWN) fingers[e.tfinger.fingerId] = nextFinger++;
-                auto it = fingers.find(e.tfinger.fingerId);
-                int id = it != fingers.end() ? it->second : 0;
-                in.feedTouch(id, phase, p);
-                // The first finger also drives the pointer, as a mouse would.
-                if (fingers.size() == 1 || (it != fingers.end() && it == fingers.begin())) {
-                    in.feedPointer(p);
-                    if (e.type == SDL_FINGERDOWN) in.feedButton(0, true);
-                    if (e.type == SDL_FINGERUP) in.feedButton(0, false);
+                case SDL_KEYDOWN:
+                case SDL_KEYUP: {
+                    platform::Key k;
+                    if (!e.key.repeat && mapKey(e.key.keysym.sym, &k)) in.feedKey(k, e.type == SDL_KEYDOWN);
+                    break;
                 }
-                if (e.type == SDL_FINGERUP) fingers.erase(e.tfinger.fingerId);
-                if (fingers.empty()) nextFinger = 0;
-                break;
-            }
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                platform::Key k;
-                if (!e.key.repeat && mapKey(e.key.keysym.sym, &k)) in.feedKey(k, e.type == SDL_KEYDOWN);
-                break;
-            }
-            default: break;
+                default:
+                    break;
             }
         }
         if (!running) break;

@@ -23,8 +23,9 @@ class DemoSpin : public platform::Behaviour {
 public:
     float degreesPerSecond = 40;
     void onFrame() override {
-        node().setLocalRotation(node().localRotation() *
-                                platform::Quat::axisAngle({0, 1, 0}, degreesPerSecond * runtime().deltaTime()));
+        node().setLocalRotation(
+            node().localRotation() *
+            platform::Quat::axisAngle({0, 1, 0}, degreesPerSecond * runtime().deltaTime()));
     }
 };
 
@@ -34,7 +35,8 @@ public:
     float speed = 0.4f;
     void onFrame() override {
         if (auto* r = node().get<platform::MeshRenderer>())
-            r->material().mainTextureOffset = {static_cast<float>(std::fmod(runtime().time() * speed, 1.0)), 0};
+            r->material().mainTextureOffset = {static_cast<float>(std::fmod(runtime().time() * speed, 1.0)),
+                                               0};
     }
 };
 
@@ -61,8 +63,8 @@ std::shared_ptr<platform::Picture> iconPicture() {
     return p;
 }
 
-Node& meshNode(platform::Runtime& rt, const char* name, std::shared_ptr<platform::Mesh> mesh, Color c, Vec3 pos,
-               Node* parent = nullptr) {
+Node& meshNode(platform::Runtime& rt, const char* name, std::shared_ptr<platform::Mesh> mesh, Color c,
+               Vec3 pos, Node* parent = nullptr) {
     Node& n = rt.createNode(name, parent);
     n.setLocalPosition(pos);
     n.add<platform::MeshRenderer>(std::move(mesh), std::make_shared<platform::Material>(c));
@@ -100,23 +102,27 @@ void buildScene(platform::Runtime& rt) {
     rs.sky = platform::Material::makeSky();
     rs.sky->setColor("_Tint", {0.5f, 0.52f, 0.6f, 1});
 
-    meshNode(rt, "Ground", platform::meshes::bevelledBox({30, 1, 20}, 0.4f, 2), {0.42f, 0.62f, 0.3f, 1}, {0, -0.5f, 4});
+    meshNode(rt, "Ground", platform::meshes::bevelledBox({30, 1, 20}, 0.4f, 2), {0.42f, 0.62f, 0.3f, 1},
+             {0, -0.5f, 4});
     meshNode(rt, "RedBox", platform::meshes::box({2, 2, 2}), {0.9f, 0.1f, 0.1f, 1}, {0, 1, 0});
     Node& bev = meshNode(rt, "BevelledBox", platform::meshes::bevelledBox({2.4f, 2.4f, 2.4f}, 0.45f, 3),
                          {0.75f, 0.72f, 0.66f, 1}, {-4.5f, 1.2f, 1});
     bev.add<DemoSpin>();
-    meshNode(rt, "YellowBox", platform::meshes::box({1.6f, 3, 1.6f}), {0.95f, 0.8f, 0.2f, 1}, {4.5f, 1.5f, 1});
-    meshNode(rt, "Cylinder", platform::meshes::cylinder(0.9f, 2.2f, 28), {0.25f, 0.45f, 0.9f, 1}, {-8, 1.1f, 4});
+    meshNode(rt, "YellowBox", platform::meshes::box({1.6f, 3, 1.6f}), {0.95f, 0.8f, 0.2f, 1},
+             {4.5f, 1.5f, 1});
+    meshNode(rt, "Cylinder", platform::meshes::cylinder(0.9f, 2.2f, 28), {0.25f, 0.45f, 0.9f, 1},
+             {-8, 1.1f, 4});
     meshNode(rt, "Sphere", platform::meshes::sphere(1.1f, 16, 32), {0.9f, 0.9f, 0.95f, 1}, {8, 1.1f, 4});
 
     // Channel troughs on brick blocks, a fifth of the board's size.
     platform::meshes::ChannelSize cs;
     const char* names[4] = {"Straight", "Curve", "T", "Cross"};
-    std::shared_ptr<platform::Mesh> channels[4] = {platform::meshes::channelStraight(cs), platform::meshes::channelCurve(cs),
-                                                   platform::meshes::channelT(cs), platform::meshes::channelCross(cs)};
+    std::shared_ptr<platform::Mesh> channels[4] = {
+        platform::meshes::channelStraight(cs), platform::meshes::channelCurve(cs),
+        platform::meshes::channelT(cs), platform::meshes::channelCross(cs)};
     for (int i = 0; i < 4; ++i) {
-        Node& block = meshNode(rt, names[i], platform::meshes::bevelledBox({20, 8, 20}, 1, 2), {0.7f, 0.45f, 0.35f, 1},
-                               {-7.5f + 5.0f * i, 0.8f, 9});
+        Node& block = meshNode(rt, names[i], platform::meshes::bevelledBox({20, 8, 20}, 1, 2),
+                               {0.7f, 0.45f, 0.35f, 1}, {-7.5f + 5.0f * i, 0.8f, 9});
         block.setLocalScale({0.2f, 0.2f, 0.2f});
         auto* ch = meshNode(rt, "Channel", channels[i], {0.82f, 0.8f, 0.74f, 1}, {0, 4.1f, 0}, &block)
                        .get<platform::MeshRenderer>();
@@ -169,7 +175,8 @@ void buildWidgets(platform::Runtime& rt) {
     btnText.color = {0.1f, 0.1f, 0.1f, 1};
     auto presses = std::make_shared<int>(0);
     platform::Text* textPtr = &btnText;
-    button.onClick.addListener([presses, textPtr] { textPtr->text = "PRESSED " + std::to_string(++*presses); });
+    button.onClick.addListener(
+        [presses, textPtr] { textPtr->text = "PRESSED " + std::to_string(++*presses); });
 
     // A slider that changes the sky's tint.
     auto& sl = widget(rt, "Slider", root);

@@ -6,7 +6,9 @@
 
 namespace platform {
 
-Color operator*(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color operator*(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 Color lerp(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -18,9 +20,13 @@ static std::uint8_t toByte(float v) {
     return static_cast<std::uint8_t>(std::lround(v * 255.0f));
 }
 
-Rgba8 toRgba8(Color c) { return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}; }
+Rgba8 toRgba8(Color c) {
+    return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
+}
 
-Color toColor(Rgba8 p) { return {p.r / 255.0f, p.g / 255.0f, p.b / 255.0f, p.a / 255.0f}; }
+Color toColor(Rgba8 p) {
+    return {p.r / 255.0f, p.g / 255.0f, p.b / 255.0f, p.a / 255.0f};
+}
 
 // --- Picture ---
 
@@ -30,11 +36,18 @@ static std::uint64_t nextPictureId() {
 }
 
 Picture::Picture(int width, int height, Color fill)
-    : width_(std::max(1, width)), height_(std::max(1, height)),
-      pixels_(static_cast<std::size_t>(width_) * height_, toRgba8(fill)), id_(nextPictureId()) {}
+    : width_(std::max(1, width)),
+      height_(std::max(1, height)),
+      pixels_(static_cast<std::size_t>(width_) * height_, toRgba8(fill)),
+      id_(nextPictureId()) {}
 
 Picture::Picture(const Picture& o)
-    : filter(o.filter), wrap(o.wrap), mipmaps(o.mipmaps), width_(o.width_), height_(o.height_), pixels_(o.pixels_),
+    : filter(o.filter),
+      wrap(o.wrap),
+      mipmaps(o.mipmaps),
+      width_(o.width_),
+      height_(o.height_),
+      pixels_(o.pixels_),
       id_(nextPictureId()) {}
 
 Picture& Picture::operator=(const Picture& o) {
@@ -55,7 +68,9 @@ Rgba8 Picture::getPixel32(int x, int y) const {
     return pixels_[static_cast<std::size_t>(y) * width_ + x];
 }
 
-Color Picture::getPixel(int x, int y) const { return toColor(getPixel32(x, y)); }
+Color Picture::getPixel(int x, int y) const {
+    return toColor(getPixel32(x, y));
+}
 
 void Picture::setPixel32(int x, int y, Rgba8 p) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
@@ -63,7 +78,9 @@ void Picture::setPixel32(int x, int y, Rgba8 p) {
     touch();
 }
 
-void Picture::setPixel(int x, int y, Color c) { setPixel32(x, y, toRgba8(c)); }
+void Picture::setPixel(int x, int y, Color c) {
+    setPixel32(x, y, toRgba8(c));
+}
 
 void Picture::fill(Color c) {
     std::fill(pixels_.begin(), pixels_.end(), toRgba8(c));
@@ -98,7 +115,9 @@ void Material::setColor(std::string_view property, Color c) {
         it->second = c;
 }
 
-std::shared_ptr<Material> Material::clone() const { return std::make_shared<Material>(*this); }
+std::shared_ptr<Material> Material::clone() const {
+    return std::make_shared<Material>(*this);
+}
 
 std::shared_ptr<Material> Material::makeSky() {
     auto m = std::make_shared<Material>(Color{1, 1, 1, 1}, "Sky");
@@ -108,9 +127,11 @@ std::shared_ptr<Material> Material::makeSky() {
 }
 
 Color skyColor(Vec3 dir, Color tint) {
-    const Color zenith{0.24f, 0.45f, 0.78f, 1}, horizon{0.72f, 0.82f, 0.92f, 1}, ground{0.36f, 0.34f, 0.32f, 1};
+    const Color zenith{0.24f, 0.45f, 0.78f, 1}, horizon{0.72f, 0.82f, 0.92f, 1},
+        ground{0.36f, 0.34f, 0.32f, 1};
     float y = std::clamp(dir.y, -1.0f, 1.0f);
-    Color base = y >= 0 ? lerp(horizon, zenith, std::pow(y, 0.6f)) : lerp(horizon, ground, std::min(1.0f, -y * 4));
+    Color base =
+        y >= 0 ? lerp(horizon, zenith, std::pow(y, 0.6f)) : lerp(horizon, ground, std::min(1.0f, -y * 4));
     Color t{tint.r * 2, tint.g * 2, tint.b * 2, 1};
     Color c = base * t;
     c.r = std::min(c.r, 1.0f);
@@ -168,7 +189,9 @@ void MeshRenderer::setMaterial(std::shared_ptr<Material> m) {
 
 // --- Light and settings ---
 
-Vec3 Light::direction() const { return node().forward(); }
+Vec3 Light::direction() const {
+    return node().forward();
+}
 
 RenderSettings& renderSettings() {
     static RenderSettings settings;

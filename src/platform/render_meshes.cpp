@@ -10,14 +10,16 @@ namespace platform {
 Vec3 Mesh::boundsMin() const {
     if (vertices.empty()) return {};
     Vec3 m = vertices[0].position;
-    for (auto& v : vertices) m = {std::min(m.x, v.position.x), std::min(m.y, v.position.y), std::min(m.z, v.position.z)};
+    for (auto& v : vertices)
+        m = {std::min(m.x, v.position.x), std::min(m.y, v.position.y), std::min(m.z, v.position.z)};
     return m;
 }
 
 Vec3 Mesh::boundsMax() const {
     if (vertices.empty()) return {};
     Vec3 m = vertices[0].position;
-    for (auto& v : vertices) m = {std::max(m.x, v.position.x), std::max(m.y, v.position.y), std::max(m.z, v.position.z)};
+    for (auto& v : vertices)
+        m = {std::max(m.x, v.position.x), std::max(m.y, v.position.y), std::max(m.z, v.position.z)};
     return m;
 }
 
@@ -55,7 +57,9 @@ constexpr Face kFaces[6] = {
     {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
 };
 
-float along(Vec3 axis, Vec3 half) { return std::fabs(dot(axis, half)); }
+float along(Vec3 axis, Vec3 half) {
+    return std::fabs(dot(axis, half));
+}
 
 // An axis-aligned block from lo to hi with world-scaled texture coordinates.
 void addBlock(Mesh& m, Vec3 lo, Vec3 hi, float uvScale) {
@@ -67,8 +71,8 @@ void addBlock(Mesh& m, Vec3 lo, Vec3 hi, float uvScale) {
             Vec3 p = o + f.u * (su * hu) + f.v * (sv * hv);
             return Vec2{dot(p, f.u) * uvScale, dot(p, f.v) * uvScale};
         };
-        addQuad(m, o - f.u * hu - f.v * hv, o + f.u * hu - f.v * hv, o + f.u * hu + f.v * hv, o - f.u * hu + f.v * hv,
-                f.n, uv(-1, -1), uv(1, -1), uv(1, 1), uv(-1, 1));
+        addQuad(m, o - f.u * hu - f.v * hv, o + f.u * hu - f.v * hv, o + f.u * hu + f.v * hv,
+                o - f.u * hu + f.v * hv, f.n, uv(-1, -1), uv(1, -1), uv(1, 1), uv(-1, 1));
     }
 }
 
@@ -81,8 +85,8 @@ std::shared_ptr<Mesh> box(Vec3 size) {
     for (const Face& f : kFaces) {
         float hn = along(f.n, h), hu = along(f.u, h), hv = along(f.v, h);
         Vec3 o = f.n * hn;
-        addQuad(*m, o - f.u * hu - f.v * hv, o + f.u * hu - f.v * hv, o + f.u * hu + f.v * hv, o - f.u * hu + f.v * hv,
-                f.n, {0, 0}, {1, 0}, {1, 1}, {0, 1});
+        addQuad(*m, o - f.u * hu - f.v * hv, o + f.u * hu - f.v * hv, o + f.u * hu + f.v * hv,
+                o - f.u * hu + f.v * hv, f.n, {0, 0}, {1, 0}, {1, 1}, {0, 1});
     }
     return m;
 }
@@ -154,7 +158,8 @@ std::shared_ptr<Mesh> cylinder(float radius, float height, int segments) {
         m->vertices.push_back({{0, y, 0}, n, {0.5f, 0.5f}});
         for (int i = 0; i <= segments; ++i) {
             float a = 2 * kPi * i / segments;
-            m->vertices.push_back({{std::cos(a) * radius, y, std::sin(a) * radius}, n,
+            m->vertices.push_back({{std::cos(a) * radius, y, std::sin(a) * radius},
+                                   n,
                                    {0.5f + std::cos(a) * 0.5f, 0.5f + std::sin(a) * 0.5f}});
         }
         for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(segments); ++i) {
@@ -179,7 +184,8 @@ std::shared_ptr<Mesh> sphere(float radius, int rings, int segments) {
         for (int i = 0; i <= segments; ++i) {
             float a = 2 * kPi * i / segments;
             Vec3 n{std::cos(a) * s, y, std::sin(a) * s};
-            m->vertices.push_back({n * radius, n, {static_cast<float>(i) / segments, static_cast<float>(r) / rings}});
+            m->vertices.push_back(
+                {n * radius, n, {static_cast<float>(i) / segments, static_cast<float>(r) / rings}});
         }
     }
     auto row = static_cast<std::uint32_t>(segments + 1);
@@ -188,7 +194,8 @@ std::shared_ptr<Mesh> sphere(float radius, int rings, int segments) {
             std::uint32_t a = r * row + i;
             // The rows at the poles collapse to a point: one triangle per step there.
             if (r != 0) m->indices.insert(m->indices.end(), {a, a + row, a + 1});
-            if (r + 1 != static_cast<std::uint32_t>(rings)) m->indices.insert(m->indices.end(), {a + 1, a + row, a + row + 1});
+            if (r + 1 != static_cast<std::uint32_t>(rings))
+                m->indices.insert(m->indices.end(), {a + 1, a + row, a + row + 1});
         }
     return m;
 }
@@ -197,7 +204,8 @@ std::shared_ptr<Mesh> quad(float width, float height) {
     auto m = std::make_shared<Mesh>();
     m->name = "Quad";
     float hx = width * 0.5f, hy = height * 0.5f;
-    addQuad(*m, {-hx, -hy, 0}, {hx, -hy, 0}, {hx, hy, 0}, {-hx, hy, 0}, {0, 0, -1}, {0, 0}, {1, 0}, {1, 1}, {0, 1});
+    addQuad(*m, {-hx, -hy, 0}, {hx, -hy, 0}, {hx, hy, 0}, {-hx, hy, 0}, {0, 0, -1}, {0, 0}, {1, 0}, {1, 1},
+            {0, 1});
     return m;
 }
 
@@ -205,7 +213,8 @@ std::shared_ptr<Mesh> plane(float width, float depth) {
     auto m = std::make_shared<Mesh>();
     m->name = "Plane";
     float hx = width * 0.5f, hz = depth * 0.5f;
-    addQuad(*m, {-hx, 0, -hz}, {hx, 0, -hz}, {hx, 0, hz}, {-hx, 0, hz}, {0, 1, 0}, {0, 0}, {1, 0}, {1, 1}, {0, 1});
+    addQuad(*m, {-hx, 0, -hz}, {hx, 0, -hz}, {hx, 0, hz}, {-hx, 0, hz}, {0, 1, 0}, {0, 0}, {1, 0}, {1, 1},
+            {0, 1});
     return m;
 }
 
@@ -216,7 +225,8 @@ std::shared_ptr<Mesh> floorAndWalls(Mesh& floor, const Mesh& walls, const char* 
     m->name = name;
     auto floorIndices = static_cast<std::uint32_t>(m->indices.size());
     m->append(walls, Mat4::identity());
-    m->submeshes = {{0, floorIndices}, {floorIndices, static_cast<std::uint32_t>(m->indices.size()) - floorIndices}};
+    m->submeshes = {{0, floorIndices},
+                    {floorIndices, static_cast<std::uint32_t>(m->indices.size()) - floorIndices}};
     return m;
 }
 }  // namespace
@@ -235,7 +245,8 @@ std::shared_ptr<Mesh> channel(unsigned open, const ChannelSize& s) {
     for (float sx : {-1.0f, 1.0f})
         for (float sz : {-1.0f, 1.0f}) {
             Vec3 a{sx * w, 0, sz * w}, b{sx * (w + t), y1, sz * (w + t)};
-            addBlock(*m, {std::min(a.x, b.x), 0, std::min(a.z, b.z)}, {std::max(a.x, b.x), y1, std::max(a.z, b.z)}, uv);
+            addBlock(*m, {std::min(a.x, b.x), 0, std::min(a.z, b.z)},
+                     {std::max(a.x, b.x), y1, std::max(a.z, b.z)}, uv);
         }
     struct SideInfo {
         unsigned bit;
@@ -292,24 +303,26 @@ std::shared_ptr<Mesh> channelCurve(const ChannelSize& s, int segments) {
     const float H = s.cell * 0.5f, w = s.width * 0.5f, t = s.wall, y1 = s.wallHeight;
     const Vec3 c{-H, 0, H};  // the bend turns about the cell corner between the two open sides
     const Vec3 up{0, 1, 0};
-    auto at = [&](float a, float r, float y) { return Vec3{c.x + std::sin(a) * r, y, c.z - std::cos(a) * r}; };
+    auto at = [&](float a, float r, float y) {
+        return Vec3{c.x + std::sin(a) * r, y, c.z - std::cos(a) * r};
+    };
     const float arcU = (kPi * 0.5f * H) / s.cell;
     for (int i = 0; i < segments; ++i) {
         float a0 = kPi * 0.5f * i / segments, a1 = kPi * 0.5f * (i + 1) / segments;
         float u0 = arcU * i / segments, u1 = arcU * (i + 1) / segments;
         // Floor between the inner and the outer radius.
-        addQuad(floor, at(a0, H - w, 0), at(a0, H + w, 0), at(a1, H + w, 0), at(a1, H - w, 0), up, {u0, 0}, {u0, 1},
-                {u1, 1}, {u1, 0});
+        addQuad(floor, at(a0, H - w, 0), at(a0, H + w, 0), at(a1, H + w, 0), at(a1, H - w, 0), up, {u0, 0},
+                {u0, 1}, {u1, 1}, {u1, 0});
         // Two walls, each a band with a top and two upright faces.
         for (auto [r0, r1] : {std::pair{H - w - t, H - w}, std::pair{H + w, H + w + t}}) {
-            addQuad(*m, at(a0, r0, y1), at(a0, r1, y1), at(a1, r1, y1), at(a1, r0, y1), up, {u0, 0}, {u0, 1}, {u1, 1},
-                    {u1, 0});
+            addQuad(*m, at(a0, r0, y1), at(a0, r1, y1), at(a1, r1, y1), at(a1, r0, y1), up, {u0, 0}, {u0, 1},
+                    {u1, 1}, {u1, 0});
             for (float r : {r0, r1}) {
                 float am = (a0 + a1) * 0.5f;
                 Vec3 radial{std::sin(am), 0, -std::cos(am)};
                 Vec3 n = r == r0 ? -radial : radial;
-                addQuad(*m, at(a0, r, 0), at(a1, r, 0), at(a1, r, y1), at(a0, r, y1), n, {u0, 0}, {u1, 0}, {u1, 1},
-                        {u0, 1});
+                addQuad(*m, at(a0, r, 0), at(a1, r, 0), at(a1, r, y1), at(a0, r, y1), n, {u0, 0}, {u1, 0},
+                        {u1, 1}, {u0, 1});
             }
         }
     }
@@ -318,7 +331,8 @@ std::shared_ptr<Mesh> channelCurve(const ChannelSize& s, int segments) {
         Vec3 tangent{std::cos(a), 0, std::sin(a)};
         Vec3 n = a == 0 ? -tangent : tangent;
         for (auto [r0, r1] : {std::pair{H - w - t, H - w}, std::pair{H + w, H + w + t}})
-            addQuad(*m, at(a, r0, 0), at(a, r1, 0), at(a, r1, y1), at(a, r0, y1), n, {0, 0}, {1, 0}, {1, 1}, {0, 1});
+            addQuad(*m, at(a, r0, 0), at(a, r1, 0), at(a, r1, y1), at(a, r0, y1), n, {0, 0}, {1, 0}, {1, 1},
+                    {0, 1});
     }
     return floorAndWalls(floor, walls, "ChannelCurve");
 }

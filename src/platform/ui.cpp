@@ -82,7 +82,9 @@ Selectable::~Selectable() {
     for (UiSystem* u : systems()) u->forget(this);
 }
 
-Graphic* Selectable::target() const { return targetGraphic ? targetGraphic : node().get<Graphic>(); }
+Graphic* Selectable::target() const {
+    return targetGraphic ? targetGraphic : node().get<Graphic>();
+}
 
 Color Selectable::currentTint() const {
     if (!interactable) return disabledColor;
@@ -137,7 +139,8 @@ void Slider::pointerDrag(Vec2 p, Vec2 screen) {
     auto* rt = node().get<RectTransform>();
     if (!rt) return;
     Rect r = rt->screenRect(screen);
-    float f = direction == Direction::LeftToRight ? (r.w > 0 ? (p.x - r.x) / r.w : 0) : (r.h > 0 ? (p.y - r.y) / r.h : 0);
+    float f = direction == Direction::LeftToRight ? (r.w > 0 ? (p.x - r.x) / r.w : 0)
+                                                  : (r.h > 0 ? (p.y - r.y) / r.h : 0);
     f = std::clamp(f, 0.0f, 1.0f);
     setValue(minValue + (maxValue - minValue) * f);
 }
@@ -151,10 +154,12 @@ std::vector<Canvas*> rootCanvases(Runtime& rt) {
     std::vector<Canvas*> out;
     for (Canvas* c : rt.findAll<Canvas>()) {
         bool nested = false;
-        for (Node* n = c->node().parent(); n && !nested; n = n->parent()) nested = n->get<Canvas>() != nullptr;
+        for (Node* n = c->node().parent(); n && !nested; n = n->parent())
+            nested = n->get<Canvas>() != nullptr;
         if (!nested) out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     return out;
 }
 
@@ -193,7 +198,9 @@ struct UiSystemHolder : Component {
     std::unique_ptr<UiSystem> system;
 };
 
-void Canvas::attached() { UiSystem::of(runtime()); }
+void Canvas::attached() {
+    UiSystem::of(runtime());
+}
 
 UiSystem& UiSystem::of(Runtime& rt) {
     for (UiSystem* u : systems())

@@ -36,7 +36,7 @@ constexpr Range kRanges[2] = {{0x20, 0x7f - 0x20}, {0xa0, 0x100 - 0xa0}};
 }  // namespace
 
 struct Font::Impl {
-    std::vector<stbtt_packedchar> chars;  // both ranges, one after the other
+    std::vector<stbtt_packedchar> chars;         // both ranges, one after the other
     float ascent = 0, descent = 0, lineGap = 0;  // at kBakeSize
 
     int indexOf(char32_t cp) const {
@@ -90,7 +90,8 @@ std::shared_ptr<Font> Font::load(std::span<const std::uint8_t> ttf, std::string*
         return nullptr;
     };
     if (ttf.size() < 12) return fail("the font data is too short to be a TrueType font");
-    std::uint32_t tag = (std::uint32_t{ttf[0]} << 24) | (std::uint32_t{ttf[1]} << 16) | (std::uint32_t{ttf[2]} << 8) | ttf[3];
+    std::uint32_t tag =
+        (std::uint32_t{ttf[0]} << 24) | (std::uint32_t{ttf[1]} << 16) | (std::uint32_t{ttf[2]} << 8) | ttf[3];
     if (tag != 0x00010000u && tag != 0x74727565u /* 'true' */ && tag != 0x4f54544fu /* 'OTTO' */)
         return fail("the font data is not a TrueType font");
     stbtt_fontinfo info;
@@ -132,7 +133,8 @@ std::shared_ptr<Font> Font::load(std::span<const std::uint8_t> ttf, std::string*
     auto px = f->atlas_->editPixels();
     for (int row = 0; row < kAtlasH; ++row)
         for (int x = 0; x < kAtlasW; ++x)
-            px[static_cast<std::size_t>(kAtlasH - 1 - row) * kAtlasW + x] = {255, 255, 255, bitmap[static_cast<std::size_t>(row) * kAtlasW + x]};
+            px[static_cast<std::size_t>(kAtlasH - 1 - row) * kAtlasW + x] = {
+                255, 255, 255, bitmap[static_cast<std::size_t>(row) * kAtlasW + x]};
     f->atlas_->filter = Picture::Filter::Bilinear;
     f->atlas_->wrap = Picture::Wrap::Clamp;
     f->atlas_->mipmaps = true;
@@ -148,8 +150,9 @@ std::shared_ptr<Font> Font::builtin() {
     if (!bytes.empty()) font = load(bytes, &why);
     if (!font && !reported) {
         reported = true;
-        log::write(bytes.empty() ? "The packaged font DejaVuSans is missing; text is not drawn."
-                                 : "The packaged font DejaVuSans cannot be used (" + why + "); text is not drawn.");
+        log::write(bytes.empty()
+                       ? "The packaged font DejaVuSans is missing; text is not drawn."
+                       : "The packaged font DejaVuSans cannot be used (" + why + "); text is not drawn.");
     }
     return font;
 }
@@ -167,8 +170,8 @@ float Font::lineWidth(std::string_view utf8, float size) const {
     return w * (size / kBakeSize);
 }
 
-std::vector<UiQuad> Font::layout(std::string_view utf8, float size, const Rect& rect, TextAnchor align, bool wrap,
-                                 Color color) const {
+std::vector<UiQuad> Font::layout(std::string_view utf8, float size, const Rect& rect, TextAnchor align,
+                                 bool wrap, Color color) const {
     std::vector<UiQuad> out;
     if (size <= 0) return out;
     const float scale = size / kBakeSize;
@@ -190,7 +193,8 @@ std::vector<UiQuad> Font::layout(std::string_view utf8, float size, const Rect& 
         float a = advance(cp);
         if (wrap && cp != ' ' && width + a > rect.w && !line.empty()) {
             if (lastSpace != std::string::npos) {
-                std::vector<char32_t> rest(line.begin() + static_cast<std::ptrdiff_t>(lastSpace) + 1, line.end());
+                std::vector<char32_t> rest(line.begin() + static_cast<std::ptrdiff_t>(lastSpace) + 1,
+                                           line.end());
                 line.resize(lastSpace);
                 lines.push_back(std::move(rest));
             } else {
@@ -220,10 +224,12 @@ std::vector<UiQuad> Font::layout(std::string_view utf8, float size, const Rect& 
         float penBaked = 0, penY = 0;
         for (std::size_t i = 0; i < n; ++i) {
             stbtt_aligned_quad q;
-            stbtt_GetPackedQuad(impl_->chars.data(), kAtlasW, kAtlasH, impl_->indexOf(line[i]), &penBaked, &penY, &q, 0);
+            stbtt_GetPackedQuad(impl_->chars.data(), kAtlasW, kAtlasH, impl_->indexOf(line[i]), &penBaked,
+                                &penY, &q, 0);
             if (q.x1 <= q.x0 || q.y1 <= q.y0) continue;
             UiQuad g;
-            g.rect = {x + q.x0 * scale, baseline - q.y1 * scale, (q.x1 - q.x0) * scale, (q.y1 - q.y0) * scale};
+            g.rect = {x + q.x0 * scale, baseline - q.y1 * scale, (q.x1 - q.x0) * scale,
+                      (q.y1 - q.y0) * scale};
             g.uvMin = {q.s0, 1.0f - q.t1};
             g.uvMax = {q.s1, 1.0f - q.t0};
             g.color = color;

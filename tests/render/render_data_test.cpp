@@ -116,7 +116,7 @@ void checkConvex(const Mesh& m, Vec3 size, float eps = 1e-3f) {
         Vec3 a = m.vertices[m.indices[t]].position, b = m.vertices[m.indices[t + 1]].position,
              c = m.vertices[m.indices[t + 2]].position;
         Vec3 n = cross(b - a, c - a);
-                ASSERT_GT(dot(n, (a + b + c) / 3.0f), 0) << m.name << " triangle " << t / 3 << " faces inwards";
+        ASSERT_GT(dot(n, (a + b + c) / 3.0f), 0) << m.name << " triangle " << t / 3 << " faces inwards";
         // The vertex normals agree with the face.
         ASSERT_GT(dot(n, m.vertices[m.indices[t]].normal), 0) << m.name << " triangle " << t / 3;
     }

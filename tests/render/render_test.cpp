@@ -1,5 +1,7 @@
 // Pixels of frames drawn offscreen (EGL, software rendering). Every test is skipped when the
 // machine has no EGL with OpenGL ES 3.
+#include "platform/render.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,9 +11,8 @@
 #include "platform/files.h"
 #include "platform/gl/offscreen.h"
 #include "platform/gl/renderer.h"
-#include "platform/render.h"
-#include "platform/runtime.h"
 #include "platform/resources.h"
+#include "platform/runtime.h"
 #include "platform/ui.h"
 #include "platform/ui_font.h"
 
@@ -97,7 +98,10 @@ TEST_F(RenderTest, HiddenNodesAndSwitchedOffRenderersAreNotDrawn) {
         {"node hidden", [&] { r.node().setActive(false); }, [&] { r.node().setActive(true); }},
         {"parent hidden", [&] { parent.setActive(false); }, [&] { parent.setActive(true); }},
         {"renderer off", [&] { r.setEnabled(false); }, [&] { r.setEnabled(true); }},
-        {"no mesh", [&] { r.mesh = nullptr; }, [&] { r.mesh = meshes::box({2, 2, 2}); }},
+        {"no mesh", [&] { r.mesh = nullptr; },
+         [&] {
+             r.mesh = meshes::box({2, 2, 2});
+         }},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);

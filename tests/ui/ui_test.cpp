@@ -1,5 +1,7 @@
 // Widgets without any drawing back end: layout, hit testing, pointer consumption, hidden panels,
 // interactable flags, sliders, operation listeners, text layout and the widget draw list.
+#include "platform/ui.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "platform/runtime.h"
-#include "platform/ui.h"
 #include "platform/ui_font.h"
 
 using namespace platform;
@@ -34,19 +35,75 @@ struct LayoutCase {
 
 TEST(UiLayout, RectsAtLandscapeAndPortraitSizes) {
     const LayoutCase cases[] = {
-        {"centred, reference size", {1280, 720}, {1280, 720}, 0.5f, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50},
+        {"centred, reference size",
+         {1280, 720},
+         {1280, 720},
+         0.5f,
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {100, 50},
          {590, 335, 100, 50}},
-        {"centred, twice the reference", {2560, 1440}, {1280, 720}, 0.5f, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
-         {100, 50}, {1180, 670, 200, 100}},
-        {"top-right corner, half the reference", {640, 360}, {1280, 720}, 0.0f, {1, 1}, {1, 1}, {1, 1}, {-10, -10},
-         {100, 50}, {585, 330, 50, 25}},
-        {"stretched with insets", {1280, 720}, {1280, 720}, 0.5f, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20},
+        {"centred, twice the reference",
+         {2560, 1440},
+         {1280, 720},
+         0.5f,
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {100, 50},
+         {1180, 670, 200, 100}},
+        {"top-right corner, half the reference",
+         {640, 360},
+         {1280, 720},
+         0.0f,
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {-10, -10},
+         {100, 50},
+         {585, 330, 50, 25}},
+        {"stretched with insets",
+         {1280, 720},
+         {1280, 720},
+         0.5f,
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {-20, -20},
          {10, 10, 1260, 700}},
-        {"portrait phone, scaled by height", {720, 1280}, {1280, 720}, 1.0f, {0, 0}, {0, 0}, {0, 0}, {40, 40}, {260, 90},
+        {"portrait phone, scaled by height",
+         {720, 1280},
+         {1280, 720},
+         1.0f,
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {40, 40},
+         {260, 90},
          {40 * 1280 / 720.f, 40 * 1280 / 720.f, 260 * 1280 / 720.f, 90 * 1280 / 720.f}},
-        {"portrait phone, scaled by width", {720, 1280}, {1280, 720}, 0.0f, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -20},
-         {400, 100}, {360 - 112.5f, 1280 - 11.25f - 56.25f, 225, 56.25f}},
-        {"bottom strip across the width", {720, 1280}, {720, 1280}, 0.5f, {0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {0, 80},
+        {"portrait phone, scaled by width",
+         {720, 1280},
+         {1280, 720},
+         0.0f,
+         {0.5f, 1},
+         {0.5f, 1},
+         {0.5f, 1},
+         {0, -20},
+         {400, 100},
+         {360 - 112.5f, 1280 - 11.25f - 56.25f, 225, 56.25f}},
+        {"bottom strip across the width",
+         {720, 1280},
+         {720, 1280},
+         0.5f,
+         {0, 0},
+         {1, 0},
+         {0.5f, 0},
+         {0, 10},
+         {0, 80},
          {0, 10, 720, 80}},
     };
     for (const auto& c : cases) {
@@ -156,8 +213,8 @@ TEST_F(UiInput, HitTestingFindsTheTopmostWidget) {
     struct Case {
         Vec2 p;
         const char* expected;  // nullptr: nothing
-    } cases[] = {{{100, 100}, "button"}, {{300, 180}, "button"}, {{200, 140}, "button"}, {{99, 140}, nullptr},
-                 {{200, 181}, nullptr}, {{640, 360}, nullptr}};
+    } cases[] = {{{100, 100}, "button"}, {{300, 180}, "button"}, {{200, 140}, "button"},
+                 {{99, 140}, nullptr},   {{200, 181}, nullptr},  {{640, 360}, nullptr}};
     auto& ui = UiSystem::of(rt);
     for (const auto& c : cases) {
         Node* h = ui.hit(c.p);
@@ -261,7 +318,8 @@ public:
     void botonExitDown() { got = "exit"; }
     void botonLevel(int n) { arg = n; }
     bool callOperation(std::string_view n, const OpArg& a) override {
-        return dispatch(this, n, a, {{"botonExitDown", &Target::botonExitDown}, {"botonLevel", &Target::botonLevel}});
+        return dispatch(this, n, a,
+                        {{"botonExitDown", &Target::botonExitDown}, {"botonLevel", &Target::botonLevel}});
     }
 };
 
@@ -301,7 +359,8 @@ TEST(UiSlider, ValueIsClampedRoundedAndReported) {
         float set;
         bool whole;
         float expected;
-    } steps[] = {{4, false, 4}, {4, false, 4}, {12, false, 10}, {-3, false, 0}, {2.6f, true, 3}, {NAN, false, 0}};
+    } steps[] = {{4, false, 4},  {4, false, 4},   {12, false, 10},
+                 {-3, false, 0}, {2.6f, true, 3}, {NAN, false, 0}};
     std::vector<float> expectedEvents;
     float previous = slider.value();
     for (const auto& st : steps) {
@@ -382,10 +441,14 @@ TEST(UiFont, RejectsDataThatIsNoFont) {
 }
 
 TEST(UiFont, Utf8Decoding) {
-    EXPECT_EQ(decodeUtf8("a\xc3\xb1" "b"), (std::vector<char32_t>{'a', 0xf1, 'b'}));
+    EXPECT_EQ(decodeUtf8("a\xc3\xb1"
+                         "b"),
+              (std::vector<char32_t>{'a', 0xf1, 'b'}));
     EXPECT_EQ(decodeUtf8("\xe2\x82\xac"), (std::vector<char32_t>{0x20ac}));
-    EXPECT_EQ(decodeUtf8("\xc3"), (std::vector<char32_t>{0xfffd}));          // cut short
-    EXPECT_EQ(decodeUtf8("\xff" "a"), (std::vector<char32_t>{0xfffd, 'a'}));  // invalid lead byte
+    EXPECT_EQ(decodeUtf8("\xc3"), (std::vector<char32_t>{0xfffd}));  // cut short
+    EXPECT_EQ(decodeUtf8("\xff"
+                         "a"),
+              (std::vector<char32_t>{0xfffd, 'a'}));  // invalid lead byte
     EXPECT_EQ(decodeUtf8("\xc3(a"), (std::vector<char32_t>{0xfffd, '(', 'a'}));
 }
 
@@ -417,9 +480,9 @@ TEST_F(UiText, AlignmentPlacesTheTextInsideItsRect) {
         TextAnchor a;
         float hx;  // 0 left, 0.5 centre, 1 right
         float vy;  // 0 bottom, 0.5 middle, 1 top
-    } cases[] = {{TextAnchor::UpperLeft, 0, 1},    {TextAnchor::MiddleCenter, 0.5f, 0.5f},
-                 {TextAnchor::LowerRight, 1, 0},   {TextAnchor::UpperRight, 1, 1},
-                 {TextAnchor::LowerLeft, 0, 0},    {TextAnchor::MiddleLeft, 0, 0.5f}};
+    } cases[] = {{TextAnchor::UpperLeft, 0, 1},  {TextAnchor::MiddleCenter, 0.5f, 0.5f},
+                 {TextAnchor::LowerRight, 1, 0}, {TextAnchor::UpperRight, 1, 1},
+                 {TextAnchor::LowerLeft, 0, 0},  {TextAnchor::MiddleLeft, 0, 0.5f}};
     for (const auto& c : cases) {
         auto q = font->layout("Nivel 12", 32, r, c.a, false, {1, 1, 1, 1});
         ASSERT_EQ(q.size(), 7u) << "one quad per visible glyph";
@@ -437,7 +500,8 @@ TEST_F(UiText, AlignmentPlacesTheTextInsideItsRect) {
 
 TEST_F(UiText, WrapsAtWordsAndBreaksAtNewlines) {
     const Rect r{0, 0, 150, 400};
-    auto one = font->layout("WATCH VIDEO TO GET HINT?", 32, {0, 0, 2000, 400}, TextAnchor::UpperLeft, true, {});
+    auto one =
+        font->layout("WATCH VIDEO TO GET HINT?", 32, {0, 0, 2000, 400}, TextAnchor::UpperLeft, true, {});
     auto wrapped = font->layout("WATCH VIDEO TO GET HINT?", 32, r, TextAnchor::UpperLeft, true, {});
     EXPECT_EQ(one.size(), wrapped.size()) << "wrapping drops only spaces at the breaks";
     EXPECT_LT(bounds(one).h, font->lineHeight(32));

@@ -44,8 +44,17 @@ std::unique_ptr<OffscreenContext> OffscreenContext::create(int width, int height
     EGLDisplay dpy = openDisplay(&surfaceless);
     if (dpy == EGL_NO_DISPLAY) return fail("no EGL display is available");
     if (!eglBindAPI(EGL_OPENGL_ES_API)) return fail("EGL does not offer OpenGL ES");
-    const EGLint attrs[] = {EGL_SURFACE_TYPE, surfaceless ? 0 : EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT,
-                            EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
+    const EGLint attrs[] = {EGL_SURFACE_TYPE,
+                            surfaceless ? 0 : EGL_PBUFFER_BIT,
+                            EGL_RENDERABLE_TYPE,
+                            EGL_OPENGL_ES3_BIT,
+                            EGL_RED_SIZE,
+                            8,
+                            EGL_GREEN_SIZE,
+                            8,
+                            EGL_BLUE_SIZE,
+                            8,
+                            EGL_NONE};
     EGLConfig config;
     EGLint count = 0;
     if (!eglChooseConfig(dpy, attrs, &config, 1, &count) || count < 1)

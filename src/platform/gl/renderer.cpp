@@ -240,18 +240,22 @@ struct Renderer::Impl {
                 glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
                 glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
                 glEnableVertexAttribArray(0);
-                glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+                glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                      reinterpret_cast<void*>(offsetof(Vertex, position)));
                 glEnableVertexAttribArray(1);
-                glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+                glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                      reinterpret_cast<void*>(offsetof(Vertex, normal)));
                 glEnableVertexAttribArray(2);
-                glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+                glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                      reinterpret_cast<void*>(offsetof(Vertex, uv)));
             } else {
                 glBindVertexArray(g.vao);
                 glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
             }
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(Vertex)),
                          mesh->vertices.data(), GL_STATIC_DRAW);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
                          mesh->indices.data(), GL_STATIC_DRAW);
             glBindVertexArray(0);
             g.version = mesh->version;
@@ -268,8 +272,8 @@ struct Renderer::Impl {
         if (!t.id || t.w != pic->width() || t.h != pic->height()) {
             if (!t.id) glGenTextures(1, &t.id);
             glBindTexture(GL_TEXTURE_2D, t.id);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pic->width(), pic->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         pic->pixels().data());
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pic->width(), pic->height(), 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, pic->pixels().data());
             t.w = pic->width();
             t.h = pic->height();
             fresh = true;
@@ -277,7 +281,8 @@ struct Renderer::Impl {
             glBindTexture(GL_TEXTURE_2D, t.id);
         }
         if (!fresh && t.version != pic->version())
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.w, t.h, GL_RGBA, GL_UNSIGNED_BYTE, pic->pixels().data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.w, t.h, GL_RGBA, GL_UNSIGNED_BYTE,
+                            pic->pixels().data());
         if (fresh || t.version != pic->version()) {
             bool point = pic->filter == Picture::Filter::Point;
             GLint mag = point ? GL_NEAREST : GL_LINEAR;
@@ -325,8 +330,8 @@ struct Renderer::Impl {
             instances.push_back(inst);
             if (merge && !groups.empty()) {
                 Group& g = groups.back();
-                if (g.mesh == d.mesh && g.material == d.material && g.range.firstIndex == d.range.firstIndex &&
-                    g.range.indexCount == d.range.indexCount) {
+                if (g.mesh == d.mesh && g.material == d.material &&
+                    g.range.firstIndex == d.range.firstIndex && g.range.indexCount == d.range.indexCount) {
                     ++g.count;
                     continue;
                 }
@@ -337,7 +342,8 @@ struct Renderer::Impl {
 
     void drawGroup(const Group& g) {
         const Material& m = *g.material;
-        glUniform4f(uUv, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y);
+        glUniform4f(uUv, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
+                    m.mainTextureOffset.y);
         glUniform4f(uColor, m.color.r, m.color.g, m.color.b, m.color.a);
         glUniform1f(uLit, m.lit ? 1.0f : 0.0f);
         glActiveTexture(GL_TEXTURE0);
@@ -348,7 +354,8 @@ struct Renderer::Impl {
         std::uintptr_t base = g.first * sizeof(Instance);
         for (GLuint c = 0; c < 4; ++c) {
             glEnableVertexAttribArray(3 + c);
-            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + c * 16));
+            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + c * 16));
             glVertexAttribDivisor(3 + c, 1);
         }
         for (GLuint c = 0; c < 3; ++c) {
@@ -357,9 +364,10 @@ struct Renderer::Impl {
                                   reinterpret_cast<void*>(base + offsetof(Instance, normal) + c * 12));
             glVertexAttribDivisor(7 + c, 1);
         }
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(g.range.indexCount), GL_UNSIGNED_INT,
-                                reinterpret_cast<void*>(static_cast<std::uintptr_t>(g.range.firstIndex) * sizeof(std::uint32_t)),
-                                static_cast<GLsizei>(g.count));
+        glDrawElementsInstanced(
+            GL_TRIANGLES, static_cast<GLsizei>(g.range.indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(static_cast<std::uintptr_t>(g.range.firstIndex) * sizeof(std::uint32_t)),
+            static_cast<GLsizei>(g.count));
         ++stats.meshDraws;
     }
 
@@ -379,7 +387,8 @@ struct Renderer::Impl {
         skyVerts.clear();
         for (int j = 0; j < kRows; ++j)
             for (int i = 0; i < kCols; ++i) {
-                UiVertex a = vertex(i, j), b = vertex(i + 1, j), c = vertex(i + 1, j + 1), d = vertex(i, j + 1);
+                UiVertex a = vertex(i, j), b = vertex(i + 1, j), c = vertex(i + 1, j + 1),
+                         d = vertex(i, j + 1);
                 skyVerts.insert(skyVerts.end(), {a, b, c, a, c, d});
             }
         glDisable(GL_DEPTH_TEST);
@@ -478,8 +487,8 @@ struct Renderer::Impl {
         std::size_t opaqueGroups = groups.size();
         addGroups(transparent, false);
         glBindBuffer(GL_ARRAY_BUFFER, instVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                     instances.data(), GL_STREAM_DRAW);
 
         glUseProgram(lit);
         glUniformMatrix4fv(uViewProj, 1, GL_FALSE, viewProj.m);
@@ -530,7 +539,8 @@ struct Renderer::Impl {
             std::size_t end = start + 1;
             while (end < quads.size() && quads[end].picture == quads[start].picture) ++end;
             glBindTexture(GL_TEXTURE_2D, textureFor(quads[start].picture));
-            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start * 6), static_cast<GLsizei>((end - start) * 6));
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start * 6),
+                         static_cast<GLsizei>((end - start) * 6));
             start = end;
         }
         glBindVertexArray(0);
@@ -564,11 +574,14 @@ std::unique_ptr<Renderer> Renderer::create(std::string* why) {
     glBindVertexArray(m.uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, m.uiVbo);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, x)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, x)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, u)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, u)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, r)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, r)));
     glBindVertexArray(0);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -585,7 +598,9 @@ std::unique_ptr<Renderer> Renderer::create(std::string* why) {
     return r;
 }
 
-const FrameStats& Renderer::stats() const { return impl_->stats; }
+const FrameStats& Renderer::stats() const {
+    return impl_->stats;
+}
 
 void Renderer::render(Runtime& rt, int width, int height) {
     Impl& m = *impl_;
