@@ -226,3 +226,25 @@ TEST_F(SolutionTest, TestSolutionShowsTheSolutionWithoutSnapshot) {
 
 }  // namespace
 }  // namespace boardtest
+
+namespace boardtest {
+namespace {
+
+TEST_F(SolutionTest, DevelopmentExportsWriteTheBoardIntoTheProjectResources) {
+    const auto dir = dataDir / "project";
+    levels::LoaderSettings::projectResourceDirectory = dir;
+    auto& loader = startLoader();
+    EXPECT_TRUE(loader.callOperation("salvarEscena", {}));
+    loader.salvarEscenaSolucion();
+    for (const std::string& name : {"gamesave" + std::to_string(kLevel) + ".bytes", "so" + std::to_string(kLevel) + ".bytes"}) {
+        auto bytes = platform::files::readFile(dir / name);
+        ASSERT_TRUE(bytes.has_value()) << name;
+        auto decoded = levels::decodeSave(*bytes);
+        ASSERT_TRUE(decoded.ok()) << name;
+        EXPECT_EQ(decoded.save->pieza, level.pieza) << name;
+    }
+    levels::LoaderSettings::projectResourceDirectory.clear();
+}
+
+}  // namespace
+}  // namespace boardtest
