@@ -6,6 +6,7 @@
 #include "content/water_content.h"
 #include "platform/node.h"
 #include "state/play_monitor.h"
+#include "water/cascade.h"
 #include "water/common.h"
 
 namespace content {
@@ -67,6 +68,37 @@ public:
         if (!controller || !agua) return;
         agua->setPosition(controller->position() + offset);
         agua->setRotation(Quat{});
+    }
+};
+
+// Hangs the cascade's sheet of water from the channel's edge down to the top of the block the
+// cascade lands on, whatever drop and side the clone was built for.
+class CascadeSheet : public platform::Behaviour {
+public:
+    void onFirstRun() override {
+        Node* casc = node().parent();
+        auto* cb = casc ? casc->get<water::CascadeBase>() : nullptr;
+        Node* agua = node().child("agua");
+        auto* r = agua ? agua->get<platform::MeshRenderer>() : nullptr;
+        if (!cb || !r || cb->side() < 1 || cb->altura < 1) return;
+        static constexpr Vec3 dirs[5] = {{}, {-1, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 0, -1}};
+        const int side = cb->side();
+        // Cascade nodes stand 1 out from the block's centre and 0.5 above it.
+        const Vec3 base = casc->position();
+        const float top = base.y + 2.7f;                                   // channel water surface
+        const float bottom = base.y - 0.5f - 7.92f * float(cb->altura) + 3.96f;  // lower block's top
+        Vec3 mid = base + dirs[side] * 9.4f;
+        mid.y = 0.5f * (top + bottom);
+        agua->setPosition(mid);
+        agua->setRotation(Quat{});
+        // The clone's scale along the world axes (its turn is a multiple of 90 degrees).
+        const Vec3 ls = node().lossyScale();
+        const Vec3 ax = node().rotation().inverse().rotate({1, 0, 0});
+        const bool swapped = std::fabs(ax.x) < 0.5f;
+        const float sx = swapped ? ls.z : ls.x, sz = swapped ? ls.x : ls.z;
+        const bool alongX = side == 1 || side == 3;
+        const Vec3 size{alongX ? 0.4f : 6.0f, top - bottom, alongX ? 6.0f : 0.4f};
+        r->mesh = platform::meshes::box({size.x / sx, size.y / ls.y, size.z / sz});
     }
 };
 
@@ -139,6 +171,7 @@ void registerWaterClones(platform::Runtime& rt) {
         for (int s = 1; s <= 2; ++s)
             rt.defineTemplate(cascadeTemplate(c, s), [c](Node& r) {
                 meshChild(r, box({1.25f, 4, 0.05f}), waterMaterial(c), {0, 0.2f, 2.0f});
+                r.add<CascadeSheet>();
             });
     }
     rt.defineTemplate("AguaUnionEsfera", [](Node& r) { meshChild(r, sphere(2, 8, 12), waterMaterial(0), {0, 5.6f, 0}); });
