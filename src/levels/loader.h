@@ -100,6 +100,7 @@ private:
     // Replaces `save` with a read record and builds it; false (nothing built) when reading failed.
     bool buildFrom(ReadResult result, const char* what);
     std::optional<Save> snapshotCopy_;
+    bool snapshotWritten_ = false;  // the file holds snapshotCopy_
     bool stepPending_ = false;
 };
 

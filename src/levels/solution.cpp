@@ -60,12 +60,19 @@ void SaveLoadManager::doCargarSolucionDesign() {
 void SaveLoadManager::doSalvarTablero() {
     Save board = recordOfBoard();
     std::string error;
-    if (!writeRecord(boardSnapshot(), loaderDirectories(), board, &error))
+    snapshotWritten_ = writeRecord(boardSnapshot(), loaderDirectories(), board, &error);
+    if (!snapshotWritten_)
         platform::log::write("The board snapshot could not be written: " + error + "; it is kept in memory.");
     snapshotCopy_ = std::move(board);
 }
 
 void SaveLoadManager::doCargarTablero() {
+    // A snapshot this loader failed to write leaves an older file behind: use the copy in memory.
+    if (snapshotCopy_ && !snapshotWritten_) {
+        save = *snapshotCopy_;
+        doProcesoPiezas();
+        return;
+    }
     ReadResult r = readRecord(boardSnapshot(), loaderDirectories());
     if (!r.ok() && snapshotCopy_) {
         platform::log::write("The board snapshot could not be read (" + r.error.reason +

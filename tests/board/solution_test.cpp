@@ -132,6 +132,24 @@ TEST_F(SolutionTest, UnwritableDataDirectoryLosesNothing) {
     EXPECT_EQ(livePieces().size(), 5u);
 }
 
+TEST_F(SolutionTest, FailedSnapshotWriteNeverBringsBackAnOlderBoard) {
+    auto& loader = startLoader();
+    loader.doSolucionLevel();  // a good snapshot of the first board
+    frames(1);
+    loader.doSolucionLevel();
+    frames(1);
+    livePieces()[0]->setPosition({-20, 3.95f, -20});  // the player moves on
+    const levels::Save now = loader.recordOfBoard();
+    // The next write fails (its temporary file cannot be created); the old file stays readable.
+    std::filesystem::create_directories(dataDir / "gs0.bytes.tmp");
+    loader.doSolucionLevel();
+    frames(1);
+    loader.doSolucionLevel();
+    rt.flushFirstRuns();
+    EXPECT_EQ(loader.recordOfBoard().positionx, now.positionx);
+    EXPECT_EQ(loader.recordOfBoard().positionz, now.positionz);
+}
+
 TEST_F(SolutionTest, SnapshotLoadWithoutAnySnapshotBuildsNothing) {
     auto& loader = startLoader();
     loader.doBorradoPiezas();
