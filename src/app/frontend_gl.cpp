@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -185,6 +186,7 @@ int runWindow(platform::Runtime& rt, const WindowOptions& options, std::string* 
     };
     std::unordered_map<SDL_FingerID, int> fingers;
     int nextFinger = 0;
+    std::optional<SDL_FingerID> primary;
     int refresh = 60;
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(win), &mode) == 0 && mode.refresh_rate > 0)
@@ -228,15 +230,21 @@ int runWindow(platform::Runtime& rt, const WindowOptions& options, std::string* 
                     platform::TouchPhase phase = e.type == SDL_FINGERDOWN ? platform::TouchPhase::Began
                                                  : e.type == SDL_FINGERUP ? platform::TouchPhase::Ended
                                                                           : platform::TouchPhase::Moved;
-                    if (e.type == SDL_FINGERDOWN) fingers[e.tfinger.fingerId] = nextFinger++;
+                    if (e.type == SDL_FINGERDOWN) {
+                        fingers[e.tfinger.fingerId] = nextFinger++;
+                        if (!primary) primary = e.tfinger.fingerId;
+                    }
                     auto it = fingers.find(e.tfinger.fingerId);
-                    int id = it != fingers.end() ? it->second : 0;
-                    in.feedTouch(id, phase, p);
-                    // The first finger also drives the pointer, as a mouse would.
-                    if (fingers.size() == 1 || (it != fingers.end() && it == fingers.begin())) {
+                    if (it == fingers.end()) break;  // a finger that went down before the window had focus
+                    in.feedTouch(it->second, phase, p);
+                    // The first finger down also drives the pointer, as a mouse would.
+                    if (primary && *primary == e.tfinger.fingerId) {
                         in.feedPointer(p);
                         if (e.type == SDL_FINGERDOWN) in.feedButton(0, true);
-                        if (e.type == SDL_FINGERUP) in.feedButton(0, false);
+                        if (e.type == SDL_FINGERUP) {
+                            in.feedButton(0, false);
+                            primary.reset();
+                        }
                     }
                     if (e.type == SDL_FINGERUP) fingers.erase(e.tfinger.fingerId);
                     if (fingers.empty()) nextFinger = 0;
