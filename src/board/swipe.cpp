@@ -48,9 +48,18 @@ float shortestTurn(float from, float to) {
 
 // --- SwipeRotation ---
 
+namespace {
+void linkBoardTurn() {
+    state::StateLinks::resetBoardTurn = [] { SwipeHandler2::girado = false; };
+}
+// Linked at start-up too, so the first level start of a run finds the hook.
+const bool kBoardTurnLinked = (linkBoardTurn(), true);
+}  // namespace
+
 void SwipeHandler2::onCreated() {
     // A level start clears the flag through the state module's hook.
-    state::StateLinks::resetBoardTurn = [] { SwipeHandler2::girado = false; };
+    (void)kBoardTurnLinked;
+    linkBoardTurn();
 }
 
 void SwipeRotation::onFirstRun() {
