@@ -174,6 +174,8 @@ struct CollisionWorld::Impl {
     };
     std::vector<Watch> watch;
     std::vector<std::uint32_t> pendingShape;  // slots that became live since the last sync
+    std::vector<Aabb> boxes;                  // per slot, the shape's bounds (a compact copy)
+    std::vector<std::uint32_t> hits;          // scratch for sphere queries
     mutable std::vector<std::uint32_t> stamp;
     mutable std::uint32_t stampNow = 0;
 
@@ -294,6 +296,7 @@ struct CollisionWorld::Impl {
         }
         e.layer = e.node->layer();
         e.shape = shapes::worldShapeOf(*e.vol);
+        boxes[i] = e.shape.bounds;
         e.needsShape = false;
         regrid(i);
         markStepDirty(i);
@@ -337,6 +340,7 @@ struct CollisionWorld::Impl {
         auto consider = [&](std::uint32_t c) {
             if (stamp[c] == s) return;
             stamp[c] = s;
+            if (!boxes[c].overlaps(e.shape.bounds)) return;
             const Entry& o = entries[c];
             if (o.node == e.node || !(e.trigger || o.trigger)) return;
             if (shapes::overlaps(e.shape, o.shape)) out.push_back(c);
@@ -492,6 +496,7 @@ void CollisionWorld::volumeAttached(Volume& v) {
         w.entries.emplace_back();
         w.stamp.push_back(0);
         w.watch.emplace_back();
+        w.boxes.emplace_back();
     }
     Entry& e = w.entries[slot];
     std::uint32_t gen = e.gen + 1;
@@ -652,14 +657,16 @@ std::vector<Volume*> CollisionWorld::overlapSphere(Vec3 center, float radius, st
     w.sync(false);
     std::vector<Volume*> out;
     if (!(radius >= 0) || !std::isfinite(radius) || !finite(center)) return out;
-    std::vector<std::uint32_t> hits;
+    std::vector<std::uint32_t>& hits = w.hits;
+    hits.clear();
     Aabb q{center - Vec3{radius, radius, radius}, center + Vec3{radius, radius, radius}};
     std::uint32_t s = w.nextStamp();
     auto test = [&](std::uint32_t c) {
         if (w.stamp[c] == s) return;
         w.stamp[c] = s;
+        if (!w.boxes[c].overlaps(q)) return;
         const Entry& e = w.entries[c];
-        if (!((mask >> e.layer) & 1u) || !e.shape.bounds.overlaps(q)) return;
+        if (!((mask >> e.layer) & 1u)) return;
         if (shapes::overlapsSphere(e.shape, center, radius)) hits.push_back(c);
     };
     for (std::uint32_t c : w.large) test(c);
@@ -687,9 +694,9 @@ bool CollisionWorld::checkSphere(Vec3 center, float radius, std::uint32_t mask) 
     if (!(radius >= 0) || !std::isfinite(radius) || !finite(center)) return false;
     Aabb q{center - Vec3{radius, radius, radius}, center + Vec3{radius, radius, radius}};
     auto test = [&](std::uint32_t c) {
+        if (!w.boxes[c].overlaps(q)) return false;
         const Entry& e = w.entries[c];
-        return ((mask >> e.layer) & 1u) && e.shape.bounds.overlaps(q) &&
-               shapes::overlapsSphere(e.shape, center, radius);
+        return ((mask >> e.layer) & 1u) && shapes::overlapsSphere(e.shape, center, radius);
     };
     for (std::uint32_t c : w.large)
         if (test(c)) return true;
