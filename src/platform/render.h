@@ -78,6 +78,14 @@ public:
     // An independent copy with the same pixels and settings.
     std::shared_ptr<Picture> clone() const;
 
+    // Decodes PNG bytes (any bit depth or colour type, converted to RGBA8; the file's top row
+    // becomes the picture's top). nullptr with a reason in `error` when they are not a usable PNG.
+    static std::shared_ptr<Picture> decodePng(std::span<const std::uint8_t> bytes,
+                                              std::string* error = nullptr);
+    // The packaged PNG resource `name` (see resources.h); nullptr with a reason when it is
+    // missing or cannot be decoded.
+    static std::shared_ptr<Picture> fromResource(std::string_view name, std::string* error = nullptr);
+
 private:
     void touch() {
         ++version_;

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/render.h"
+#include "platform/resources.h"
 #include "platform/runtime.h"
 
 using namespace platform;
@@ -53,6 +54,50 @@ TEST(Picture, WritesMarkItForUploadAndClonesAreIndependent) {
     EXPECT_EQ(p.getPixel32(1, 1), (Rgba8{9, 9, 9, 9}));
     Picture copy = p;
     EXPECT_NE(copy.id(), p.id());
+}
+
+// 2x2 RGBA PNG: top row red, green; bottom row blue, white at half alpha.
+const std::uint8_t kPng[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49,
+                             0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06,
+                             0x00, 0x00, 0x00, 0x72, 0xb6, 0x0d, 0x24, 0x00, 0x00, 0x00, 0x13, 0x49, 0x44,
+                             0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0, 0x1f, 0x0c, 0x81, 0x34,
+                             0x08, 0x34, 0x00, 0x00, 0x49, 0x49, 0x09, 0x78, 0x28, 0xa0, 0xdb, 0x77, 0x00,
+                             0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+
+TEST(Picture, DecodesPngWithItsTopRowOnTop) {
+    std::string why;
+    auto p = Picture::decodePng(kPng, &why);
+    ASSERT_NE(p, nullptr) << why;
+    EXPECT_EQ(p->width(), 2);
+    EXPECT_EQ(p->height(), 2);
+    EXPECT_EQ(p->getPixel32(0, 1), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(p->getPixel32(1, 1), (Rgba8{0, 255, 0, 255}));
+    EXPECT_EQ(p->getPixel32(0, 0), (Rgba8{0, 0, 255, 255}));
+    EXPECT_EQ(p->getPixel32(1, 0), (Rgba8{255, 255, 255, 128}));
+}
+
+TEST(Picture, BadOrMissingPngGivesAClearError) {
+    std::vector<std::uint8_t> cut(kPng, kPng + 40);
+    std::vector<std::uint8_t> corrupt(kPng, kPng + sizeof kPng);
+    corrupt[45] ^= 0xff;  // inside the compressed pixels
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"empty", {}}, {"not a PNG", {'h', 'e', 'l', 'l', 'o'}}, {"cut short", cut}, {"corrupt", corrupt}};
+    for (const auto& c : cases) {
+        std::string why;
+        EXPECT_EQ(Picture::decodePng(c.bytes, &why), nullptr) << c.what;
+        EXPECT_FALSE(why.empty()) << c.what;
+    }
+    std::string why;
+    EXPECT_EQ(Picture::fromResource("no-such-sprite", &why), nullptr);
+    EXPECT_NE(why.find("no-such-sprite"), std::string::npos);
+    resources::add("sprite-test", kPng);
+    auto p = Picture::fromResource("sprite-test", &why);
+    ASSERT_NE(p, nullptr) << why;
+    EXPECT_EQ(p->width(), 2);
+    resources::remove("sprite-test");
 }
 
 TEST(Material, NamedColoursAndSky) {
