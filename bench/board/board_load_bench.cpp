@@ -23,9 +23,10 @@ constexpr int kLevel = 9001;
 // 7 x 7 cells, three levels: fountains, goals and basins on the ground, fixed and channel blocks
 // stacked on top, textured and grass-covered codes mixed in.
 levels::Save tallBoard() {
-    static const char* ground[] = {"Hierba1d", "BloqueFijo", "CuFuenteCol2", "PiedraCruz", "CubaFuente3",
-                                   "BloquePilars", "LadrilloFuente4b", "PiedraFuente5", "LadrilloLateral1"};
-    static const char* upper[] = {"BloqueRecta", "BloqueCurva1", "BloqueTeCentro", "PiedraCruzCentro",
+    static const char* ground[] = {"Hierba1d",         "BloqueFijo",    "CuFuenteCol2",
+                                   "PiedraCruz",       "CubaFuente3",   "BloquePilars",
+                                   "LadrilloFuente4b", "PiedraFuente5", "LadrilloLateral1"};
+    static const char* upper[] = {"BloqueRecta",      "BloqueCurva1",  "BloqueTeCentro", "PiedraCruzCentro",
                                   "BloqueRectaSexta", "CuFuenteGCol1", "PiedraCurva3"};
     static const char* codes[] = {"N", "Y", "4", "5", "A", "7", "9", "D"};
     levels::Save s;

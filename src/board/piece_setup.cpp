@@ -25,9 +25,13 @@ constexpr int kEntradaIndex = 11;
 // World height under which a piece stands on the ground (its root is at 3.95 there).
 constexpr float kGroundHeight = 4.0f;
 
-bool contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+bool contains(std::string_view s, std::string_view part) {
+    return s.find(part) != std::string_view::npos;
+}
 
-bool inDesigner() { return state::SelectLevel::var_design != 0; }
+bool inDesigner() {
+    return state::SelectLevel::var_design != 0;
+}
 
 // Clones the water controller under the piece: no turn, local position 0, the given local scale.
 Node* cloneController(platform::Behaviour& b, TemplateRef prefab, float scale) {
@@ -76,7 +80,8 @@ void toTagAndLayer(Node* n, std::string_view tag, int layer) {
 struct SideSpot {
     float x, z, turn;
 };
-constexpr std::array<SideSpot, 4> kSideSpots = {{{-1.01f, 0, -90}, {0, 1.01f, 0}, {1.01f, 0, 90}, {0, -1.01f, 180}}};
+constexpr std::array<SideSpot, 4> kSideSpots = {
+    {{-1.01f, 0, -90}, {0, 1.01f, 0}, {1.01f, 0, 90}, {0, -1.01f, 180}}};
 
 // A plant clone: turned in world terms, made a child of `frame` keeping that turn, then given
 // its local position and scale.
@@ -161,7 +166,9 @@ int boardSizeFor(const levels::Save& save) {
     return 5;
 }
 
-float lowestCell(int boardSize) { return 60.0f - 20.0f * static_cast<float>(std::clamp(boardSize, 5, 7) - 1); }
+float lowestCell(int boardSize) {
+    return 60.0f - 20.0f * static_cast<float>(std::clamp(boardSize, 5, 7) - 1);
+}
 
 // ---- ControlPieza ----
 
@@ -277,11 +284,13 @@ void ControlPiezaFuente::onCreated() {
         w->color = color;
     }
     if (!inDesigner())
-        toTagAndLayer(objetoCollider, "Map", indicadorSuelo1 ? layerOf("Suelo1") : platform::layers::kDefault);
+        toTagAndLayer(objetoCollider, "Map",
+                      indicadorSuelo1 ? layerOf("Suelo1") : platform::layers::kDefault);
 }
 
 void ControlPiezaFuente::onFirstRun() {
-    applyMaterials({objetoRenderer}, *this, {esPiezaFija, esTextura2, esTextura3, esTextura5, esTextura6, esTextura7});
+    applyMaterials({objetoRenderer}, *this,
+                   {esPiezaFija, esTextura2, esTextura3, esTextura5, esTextura6, esTextura7});
     if (!esTextura4) return;
     const std::string& name = rootName(objetoRenderer);
     if (contains(name, "Ladrillo")) {
@@ -293,12 +302,14 @@ void ControlPiezaFuente::onFirstRun() {
         var_rota = turn;
         posx = posy = posz = 0;
         varScalex = varScaley = varScalez = 1;
-        remember(objeto, clonePlant(node(), plantasPrefab1, {0, 0, 0}, Quat::euler(0, var_rota, 0), {1, 1, 1}));
+        remember(objeto,
+                 clonePlant(node(), plantasPrefab1, {0, 0, 0}, Quat::euler(0, var_rota, 0), {1, 1, 1}));
     }
     if (contains(name, "Bloque")) {
         const std::array<bool, 4> pours = {cascada1, cascada2, cascada3, cascada4};
         for (int side = 1; side <= 4; ++side)
-            remember(objeto, sidePlant(node(), *this, pours[side - 1] ? plantasPrefab3 : plantasPrefab4, side, false));
+            remember(objeto, sidePlant(node(), *this, pours[side - 1] ? plantasPrefab3 : plantasPrefab4, side,
+                                       false));
         remember(objeto, topPlant(node(), *this));
     }
 }
@@ -314,7 +325,8 @@ void ControlPiezaPfuente::onCreated() {
 }
 
 void ControlPiezaPfuente::onFirstRun() {
-    applyMaterials({objeto}, *this, {esPiezaFija, esTextura2, esTextura3, esTextura5, esTextura6, esTextura7});
+    applyMaterials({objeto}, *this,
+                   {esPiezaFija, esTextura2, esTextura3, esTextura5, esTextura6, esTextura7});
     if (esPiezaFija && !inDesigner() && objeto) objeto->setLayer(platform::layers::kDefault);
 }
 
@@ -329,7 +341,8 @@ void ControlFijo::onFirstRun() {
         applyMaterials({objeto}, *this, steps);
     if (esTextura4 && contains(node().name(), "BloqueFijo")) {
         const bool low = standsLow(objeto);
-        for (int side = 1; side <= 4; ++side) remember(objeto1, sidePlant(node(), *this, plantasPrefab4, side, low));
+        for (int side = 1; side <= 4; ++side)
+            remember(objeto1, sidePlant(node(), *this, plantasPrefab4, side, low));
         remember(objeto1, topPlant(node(), *this));
     }
     if (!inDesigner() && objeto) objeto->setLayer(platform::layers::kDefault);
@@ -342,7 +355,8 @@ void cambiaMascara::onCreated() {
 }
 
 void cambiaMascara::onFirstRun() {
-    applyMaterials({objetoRenderer}, *this, {esPiezaFija, esTextura2, esTextura3, esTextura5, esTextura6, esTextura7});
+    applyMaterials({objetoRenderer}, *this,
+                   {esPiezaFija, esTextura2, esTextura3, esTextura5, esTextura6, esTextura7});
     if (!esTextura4) return;
     const std::string& name = rootName(objetoRenderer);
     if (contains(name, "LadrilloLateral1")) var_rota = 0;
@@ -351,7 +365,8 @@ void cambiaMascara::onFirstRun() {
     if (contains(name, "LadrilloLateral4")) var_rota = -90;
     posx = posy = posz = 0;
     varScalex = varScaley = varScalez = 10;
-    remember(objeto, clonePlant(node(), plantasPrefab1, {0, 0, 0}, Quat::euler(0, var_rota, 0), {10, 10, 10}));
+    remember(objeto,
+             clonePlant(node(), plantasPrefab1, {0, 0, 0}, Quat::euler(0, var_rota, 0), {10, 10, 10}));
 }
 
 // ---- floor and volume switches ----
@@ -359,9 +374,12 @@ void cambiaMascara::onFirstRun() {
 void ConfigSuelo::onCreated() {
     const int parte = state::ModeManager::parte;
     MaterialRef m;
-    if (parte == 1 || parte == 9 || parte == 11) m = material1;
-    else if (parte == 2 || parte == 4 || parte == 10) m = material2;
-    else if (parte == 3 || parte == 8) m = material3;
+    if (parte == 1 || parte == 9 || parte == 11)
+        m = material1;
+    else if (parte == 2 || parte == 4 || parte == 10)
+        m = material2;
+    else if (parte == 3 || parte == 8)
+        m = material3;
     setMaterialOn(&node(), m);
 }
 
@@ -373,8 +391,12 @@ void Coldisable::apply(bool volumesOn) {
     switchVolumes(area2, volumesOn);
 }
 
-void Coldisable::onActivated() { apply(false); }
-void Coldisable::onDeactivated() { apply(true); }
+void Coldisable::onActivated() {
+    apply(false);
+}
+void Coldisable::onDeactivated() {
+    apply(true);
+}
 
 void colDisableScript::onActivated() {
     switchVolumes(area1, false);
@@ -392,7 +414,8 @@ namespace {
 
 template <class T>
 levels::PieceFlags readAll(const T& b) {
-    return {b.esPiezaFija, b.esTextura2, b.esTextura3, b.esTextura4, b.esTextura5, b.esTextura6, b.esTextura7};
+    return {b.esPiezaFija, b.esTextura2, b.esTextura3, b.esTextura4,
+            b.esTextura5,  b.esTextura6, b.esTextura7};
 }
 
 template <class T>
@@ -407,42 +430,42 @@ void writeAll(T& b, const levels::PieceFlags& f) {
 std::optional<levels::PieceFlags> familyFlags(const Node& piece, levels::Family family) {
     using levels::Family;
     switch (family) {
-    case Family::ControlPiezaFuente:
-        if (auto* b = piece.get<ControlPiezaFuente>()) return readAll(*b);
-        break;
-    case Family::ControlFijo:
-        if (auto* b = piece.get<ControlFijo>()) return readAll(*b);
-        break;
-    case Family::cambiaMascara:
-        if (auto* b = piece.get<cambiaMascara>()) return readAll(*b);
-        break;
-    case Family::ControlPieza:
-        if (auto* b = piece.get<ControlPieza>()) return readAll(*b);
-        break;
-    case Family::ControlPiezaPfuente:
-        if (auto* b = piece.get<ControlPiezaPfuente>()) {
-            levels::PieceFlags f;
-            f.esPiezaFija = b->esPiezaFija, f.esTextura2 = b->esTextura2, f.esTextura3 = b->esTextura3;
-            f.esTextura5 = b->esTextura5, f.esTextura6 = b->esTextura6, f.esTextura7 = b->esTextura7;
-            return f;
-        }
-        break;
-    case Family::ControlPiezaCubetaB:
-        if (auto* b = piece.get<ControlPiezaCubetaB>()) {
-            levels::PieceFlags f;
-            f.esPiezaFija = b->esPiezaFija;
-            return f;
-        }
-        break;
-    case Family::ControlPiezaC:
-        if (auto* b = piece.get<ControlPiezaC>()) {
-            levels::PieceFlags f;
-            f.esPiezaFija = b->esPiezaFija, f.esTextura4 = b->esTextura4;
-            return f;
-        }
-        break;
-    case Family::None:
-        break;
+        case Family::ControlPiezaFuente:
+            if (auto* b = piece.get<ControlPiezaFuente>()) return readAll(*b);
+            break;
+        case Family::ControlFijo:
+            if (auto* b = piece.get<ControlFijo>()) return readAll(*b);
+            break;
+        case Family::cambiaMascara:
+            if (auto* b = piece.get<cambiaMascara>()) return readAll(*b);
+            break;
+        case Family::ControlPieza:
+            if (auto* b = piece.get<ControlPieza>()) return readAll(*b);
+            break;
+        case Family::ControlPiezaPfuente:
+            if (auto* b = piece.get<ControlPiezaPfuente>()) {
+                levels::PieceFlags f;
+                f.esPiezaFija = b->esPiezaFija, f.esTextura2 = b->esTextura2, f.esTextura3 = b->esTextura3;
+                f.esTextura5 = b->esTextura5, f.esTextura6 = b->esTextura6, f.esTextura7 = b->esTextura7;
+                return f;
+            }
+            break;
+        case Family::ControlPiezaCubetaB:
+            if (auto* b = piece.get<ControlPiezaCubetaB>()) {
+                levels::PieceFlags f;
+                f.esPiezaFija = b->esPiezaFija;
+                return f;
+            }
+            break;
+        case Family::ControlPiezaC:
+            if (auto* b = piece.get<ControlPiezaC>()) {
+                levels::PieceFlags f;
+                f.esPiezaFija = b->esPiezaFija, f.esTextura4 = b->esTextura4;
+                return f;
+            }
+            break;
+        case Family::None:
+            break;
     }
     return std::nullopt;
 }
@@ -450,39 +473,39 @@ std::optional<levels::PieceFlags> familyFlags(const Node& piece, levels::Family 
 bool setFamilyFlags(Node& piece, levels::Family family, const levels::PieceFlags& f) {
     using levels::Family;
     switch (family) {
-    case Family::ControlPiezaFuente:
-        if (auto* b = piece.get<ControlPiezaFuente>()) return writeAll(*b, f), true;
-        break;
-    case Family::ControlFijo:
-        if (auto* b = piece.get<ControlFijo>()) return writeAll(*b, f), true;
-        break;
-    case Family::cambiaMascara:
-        if (auto* b = piece.get<cambiaMascara>()) return writeAll(*b, f), true;
-        break;
-    case Family::ControlPieza:
-        if (auto* b = piece.get<ControlPieza>()) return writeAll(*b, f), true;
-        break;
-    case Family::ControlPiezaPfuente:
-        if (auto* b = piece.get<ControlPiezaPfuente>()) {
-            b->esPiezaFija = f.esPiezaFija, b->esTextura2 = f.esTextura2, b->esTextura3 = f.esTextura3;
-            b->esTextura5 = f.esTextura5, b->esTextura6 = f.esTextura6, b->esTextura7 = f.esTextura7;
-            return true;
-        }
-        break;
-    case Family::ControlPiezaCubetaB:
-        if (auto* b = piece.get<ControlPiezaCubetaB>()) {
-            b->esPiezaFija = f.esPiezaFija;
-            return true;
-        }
-        break;
-    case Family::ControlPiezaC:
-        if (auto* b = piece.get<ControlPiezaC>()) {
-            b->esPiezaFija = f.esPiezaFija, b->esTextura4 = f.esTextura4;
-            return true;
-        }
-        break;
-    case Family::None:
-        break;
+        case Family::ControlPiezaFuente:
+            if (auto* b = piece.get<ControlPiezaFuente>()) return writeAll(*b, f), true;
+            break;
+        case Family::ControlFijo:
+            if (auto* b = piece.get<ControlFijo>()) return writeAll(*b, f), true;
+            break;
+        case Family::cambiaMascara:
+            if (auto* b = piece.get<cambiaMascara>()) return writeAll(*b, f), true;
+            break;
+        case Family::ControlPieza:
+            if (auto* b = piece.get<ControlPieza>()) return writeAll(*b, f), true;
+            break;
+        case Family::ControlPiezaPfuente:
+            if (auto* b = piece.get<ControlPiezaPfuente>()) {
+                b->esPiezaFija = f.esPiezaFija, b->esTextura2 = f.esTextura2, b->esTextura3 = f.esTextura3;
+                b->esTextura5 = f.esTextura5, b->esTextura6 = f.esTextura6, b->esTextura7 = f.esTextura7;
+                return true;
+            }
+            break;
+        case Family::ControlPiezaCubetaB:
+            if (auto* b = piece.get<ControlPiezaCubetaB>()) {
+                b->esPiezaFija = f.esPiezaFija;
+                return true;
+            }
+            break;
+        case Family::ControlPiezaC:
+            if (auto* b = piece.get<ControlPiezaC>()) {
+                b->esPiezaFija = f.esPiezaFija, b->esTextura4 = f.esTextura4;
+                return true;
+            }
+            break;
+        case Family::None:
+            break;
     }
     return false;
 }

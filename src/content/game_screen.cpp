@@ -11,7 +11,6 @@
 
 #include "board/piece_setup.h"
 #include "board/play_controls.h"
-#include "board/play_controls.h"
 #include "content/content.h"
 #include "content/pieces.h"
 #include "content/registry.h"
@@ -72,9 +71,12 @@ private:
         suelo.setActive(false);  // configured before its behaviour is created
         auto grass = std::make_shared<platform::Material>(platform::Color{0.42f, 0.6f, 0.3f, 1}, "Suelo");
         auto& config = suelo.add<board::ConfigSuelo>();
-        config.material1 = std::make_shared<platform::Material>(platform::Color{0.42f, 0.6f, 0.3f, 1}, "Suelo1");
-        config.material2 = std::make_shared<platform::Material>(platform::Color{0.62f, 0.52f, 0.36f, 1}, "Suelo2");
-        config.material3 = std::make_shared<platform::Material>(platform::Color{0.55f, 0.55f, 0.6f, 1}, "Suelo3");
+        config.material1 =
+            std::make_shared<platform::Material>(platform::Color{0.42f, 0.6f, 0.3f, 1}, "Suelo1");
+        config.material2 =
+            std::make_shared<platform::Material>(platform::Color{0.62f, 0.52f, 0.36f, 1}, "Suelo2");
+        config.material3 =
+            std::make_shared<platform::Material>(platform::Color{0.55f, 0.55f, 0.6f, 1}, "Suelo3");
         const float low = board::lowestCell(boardSize);
         const float span = 20.0f * static_cast<float>(boardSize);
         const float centre = low + 10.0f * static_cast<float>(boardSize - 1);
@@ -135,11 +137,15 @@ int levelInWorld(int global) {
     return (global - 1) % state::kLevelsPerPack + 1;
 }
 
-std::string jsonBool(bool b) { return b ? "true" : "false"; }
+std::string jsonBool(bool b) {
+    return b ? "true" : "false";
+}
 
 }  // namespace
 
-void registerGameScreen(platform::Runtime& rt) { rt.registerScreen("Game", buildGame); }
+void registerGameScreen(platform::Runtime& rt) {
+    rt.registerScreen("Game", buildGame);
+}
 
 bool startGame(platform::Runtime& rt, int level, bool solution, std::string* why) {
     auto fail = [&](std::string reason) {
@@ -180,10 +186,10 @@ std::string gameReport(platform::Runtime& rt) {
     std::snprintf(buf, sizeof buf,
                   "{\"level\":%d,\"pieces\":%d,\"goals\":%d,\"goal_pieces\":%d,\"markers\":%d,\"solved\":%s,"
                   "\"frames\":%d,\"board\":%d,\"solution\":%d}",
-                  state::PlayMonitor::nivelActual, pieces, helper ? helper->max_tree : 0, state::countGoalPieces(rt),
-                  state::countMarkers(rt), jsonBool(helper && helper->solved()).c_str(),
-                  GameFrames::me ? GameFrames::me->frames : 0, GameBoard::me ? GameBoard::me->boardSize : 0,
-                  loader ? loader->solution : 0);
+                  state::PlayMonitor::nivelActual, pieces, helper ? helper->max_tree : 0,
+                  state::countGoalPieces(rt), state::countMarkers(rt),
+                  jsonBool(helper && helper->solved()).c_str(), GameFrames::me ? GameFrames::me->frames : 0,
+                  GameBoard::me ? GameBoard::me->boardSize : 0, loader ? loader->solution : 0);
     return buf;
 }
 

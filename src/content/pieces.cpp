@@ -48,10 +48,14 @@ std::shared_ptr<platform::Mesh> offsetMesh(const std::shared_ptr<platform::Mesh>
     return out;
 }
 
-Color scaled(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+Color scaled(Color c, float f) {
+    return {c.r * f, c.g * f, c.b * f, c.a};
+}
 
 board::MaterialFields dressMaterials(const std::string& dress, Color base) {
-    auto mat = [&](const std::string& suffix, Color c) { return std::make_shared<Material>(c, dress + suffix); };
+    auto mat = [&](const std::string& suffix, Color c) {
+        return std::make_shared<Material>(c, dress + suffix);
+    };
     board::MaterialFields m;
     m.materialFijo = mat("Fijo", scaled(base, 0.7f));
     m.materialTextura2 = mat("Textura2", scaled(base, 0.85f));
@@ -93,9 +97,10 @@ const Shared& shared() {
         }
         x.rimFijo = std::make_shared<Material>(Color{0.4f, 0.4f, 0.42f, 1}, "CubetaBordeFijo");
         x.discBase = std::make_shared<Material>(Color{0.9f, 0.9f, 0.9f, 1}, "DiscoBase");
-        const std::array<Color, 4> water = {
-            Color{0.2f, 0.4f, 0.95f, 1}, Color{0.2f, 0.8f, 0.3f, 1}, Color{0.6f, 0.3f, 0.9f, 1}, Color{0.9f, 0.2f, 0.2f, 1}};
-        for (int i = 0; i < 4; ++i) x.discs[i] = std::make_shared<Material>(water[i], "Disco" + std::to_string(i + 1));
+        const std::array<Color, 4> water = {Color{0.2f, 0.4f, 0.95f, 1}, Color{0.2f, 0.8f, 0.3f, 1},
+                                            Color{0.6f, 0.3f, 0.9f, 1}, Color{0.9f, 0.2f, 0.2f, 1}};
+        for (int i = 0; i < 4; ++i)
+            x.discs[i] = std::make_shared<Material>(water[i], "Disco" + std::to_string(i + 1));
         x.plantGreen = std::make_shared<Material>(Color{0.2f, 0.55f, 0.2f, 1}, "Planta");
         x.flower = std::make_shared<Material>(Color{0.95f, 0.8f, 0.3f, 1}, "Flor");
         x.plain = std::make_shared<Material>(Color{0.8f, 0.8f, 0.8f, 1}, "Base");
@@ -158,7 +163,9 @@ void plants(T& b, const platform::Runtime& rt) {
     b.plantasPrefab5 = rt.findTemplate(kPlantaCesped);
 }
 
-void materials(board::MaterialFields& m, const std::string& dress) { m = shared().dress.at(dress); }
+void materials(board::MaterialFields& m, const std::string& dress) {
+    m = shared().dress.at(dress);
+}
 
 std::vector<std::string>& order() {
     static std::vector<std::string> o;
@@ -190,7 +197,8 @@ constexpr std::array<Shape, 9> kShapes = {{
     {"Cruz", {true, true, true, true, false, false}, {1, 3, 5, 7}},
 }};
 
-void defineChannel(platform::Runtime& rt, const std::string& prefix, const std::string& dress, const Shape& s) {
+void defineChannel(platform::Runtime& rt, const std::string& prefix, const std::string& dress,
+                   const Shape& s) {
     define(rt, prefix + s.name, [dress, s](Node& root) {
         pieceRoot(root);
         Node& objeto = body(root, "objeto", shared().base.at(dress));
@@ -215,7 +223,8 @@ constexpr std::array<std::array<bool, 4>, 4> kPours = {{
     {true, true, true, true},     // d
 }};
 
-void defineFountain(platform::Runtime& rt, const std::string& word, const std::string& dress, int colour, int pour) {
+void defineFountain(platform::Runtime& rt, const std::string& word, const std::string& dress, int colour,
+                    int pour) {
     const std::string name = word + std::to_string(colour) + static_cast<char>('a' + pour);
     const bool brick = word == "LadrilloFuente";
     define(rt, name, [dress, colour, pour, brick](Node& root) {
@@ -320,7 +329,8 @@ void defineGoal(platform::Runtime& rt, const std::string& name, int tipoPieza, s
         auto& b = root.add<board::ControlPiezaC>();
         b.objeto = &objeto;
         b.circulo = &disc;
-        for (int i = 0; i < 4; ++i) *std::array{&b.material1, &b.material2, &b.material3, &b.material4}[i] = shared().discs[i];
+        for (int i = 0; i < 4; ++i)
+            *std::array{&b.material1, &b.material2, &b.material3, &b.material4}[i] = shared().discs[i];
         b.prefabAguaControl = root.runtime().findTemplate("AguaControlCanalC");
         b.origen1 = open[0], b.origen2 = open[1], b.origen3 = open[2];
         b.origen4 = open[3], b.origen5 = open[4], b.origen6 = open[5];
@@ -352,7 +362,9 @@ void definePlant(platform::Runtime& rt, const char* name, const std::shared_ptr<
 
 }  // namespace
 
-const std::vector<std::string>& pieceTemplateOrder() { return order(); }
+const std::vector<std::string>& pieceTemplateOrder() {
+    return order();
+}
 
 std::vector<platform::TemplateRef> pieceTemplates(const platform::Runtime& rt) {
     std::vector<platform::TemplateRef> out;
@@ -391,8 +403,10 @@ void registerPieceTemplates(platform::Runtime& rt) {
     defineFixed(rt, "BloqueHFijo", "Piedra", false);
     defineFixed(rt, "BloquePilars", "Piedra", true);
 
-    for (int c = 1; c <= 4; ++c) defineBasinB(rt, "CubaFuente" + std::to_string(c), c, 1, {true, true, true, true, false});
-    for (int c = 1; c <= 4; ++c) defineBasinB(rt, "CubFuenteGB" + std::to_string(c), c, 2, {true, false, true, false, true});
+    for (int c = 1; c <= 4; ++c)
+        defineBasinB(rt, "CubaFuente" + std::to_string(c), c, 1, {true, true, true, true, false});
+    for (int c = 1; c <= 4; ++c)
+        defineBasinB(rt, "CubFuenteGB" + std::to_string(c), c, 2, {true, false, true, false, true});
     for (int c = 1; c <= 4; ++c) defineBasinC(rt, "CubFuenteB" + std::to_string(c), c);
 
     defineGoal(rt, "CuFuenteG", 4, {true, false, true, false, false, false}, {1, 0, 5, 0});

@@ -17,9 +17,9 @@ const std::vector<std::string>& pieceTemplateOrder();
 inline constexpr const char* kPlantaEnredadera = "PlantaEnredadera";  // plantasPrefab1
 // The lateral bricks' climbing plant: cloned at scale 10, so drawn a tenth of the size.
 inline constexpr const char* kPlantaEnredaderaLateral = "PlantaEnredaderaLateral";
-inline constexpr const char* kPlantaFlor = "PlantaFlor";              // plantasPrefab3
-inline constexpr const char* kPlantaMata = "PlantaMata";              // plantasPrefab4
-inline constexpr const char* kPlantaCesped = "PlantaCesped";          // plantasPrefab5
+inline constexpr const char* kPlantaFlor = "PlantaFlor";      // plantasPrefab3
+inline constexpr const char* kPlantaMata = "PlantaMata";      // plantasPrefab4
+inline constexpr const char* kPlantaCesped = "PlantaCesped";  // plantasPrefab5
 
 // The template list of the game screen's loader, resolved in this runtime (missing names skipped).
 std::vector<platform::TemplateRef> pieceTemplates(const platform::Runtime& rt);

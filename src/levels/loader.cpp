@@ -100,10 +100,12 @@ void SaveLoadManager::doCargarEscenaDesign() {
 
 void SaveLoadManager::doProcesoPiezas() {
     platform::Runtime& rt = runtime();
-    const std::size_t positions = std::min({save.positionx.size(), save.positiony.size(), save.positionz.size()});
+    const std::size_t positions =
+        std::min({save.positionx.size(), save.positiony.size(), save.positionz.size()});
     for (std::size_t i = 0; i < save.pieza.size(); ++i) {
         if (i >= positions) {
-            platform::log::write("The record has no position for piece " + std::to_string(i) + "; the rest is skipped.");
+            platform::log::write("The record has no position for piece " + std::to_string(i) +
+                                 "; the rest is skipped.");
             return;
         }
         const std::string& name = save.pieza[i];
@@ -161,13 +163,15 @@ Save SaveLoadManager::recordOfBoard() const {
 
 void SaveLoadManager::salvarEscena() {
     std::string error;
-    if (!writeRecord(exportedBoard(state::PlayMonitor::nivelActual), loaderDirectories(), recordOfBoard(), &error))
+    if (!writeRecord(exportedBoard(state::PlayMonitor::nivelActual), loaderDirectories(), recordOfBoard(),
+                     &error))
         platform::log::write("The board could not be exported: " + error + ".");
 }
 
 void SaveLoadManager::salvarEscenaSolucion() {
     std::string error;
-    if (!writeRecord(exportedSolution(state::PlayMonitor::nivelActual), loaderDirectories(), recordOfBoard(), &error))
+    if (!writeRecord(exportedSolution(state::PlayMonitor::nivelActual), loaderDirectories(), recordOfBoard(),
+                     &error))
         platform::log::write("The solution could not be exported: " + error + ".");
 }
 

@@ -22,7 +22,9 @@ void SaveLoadManager::doSolucionLevel() {
     }
 }
 
-void SaveLoadManager::okSolution() { doSolucionLevel(); }
+void SaveLoadManager::okSolution() {
+    doSolucionLevel();
+}
 
 void SaveLoadManager::SOLVE() {
     doSolucionLevel();

@@ -48,8 +48,9 @@ inline void package(const std::string& name, const levels::Save& s) {
 class BoardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("acequia-board-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dataDir =
+            std::filesystem::temp_directory_path() /
+            ("acequia-board-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dataDir);
         std::filesystem::create_directories(dataDir);
         platform::files::dataDirectory() = platform::files::Directory(dataDir);
@@ -93,7 +94,8 @@ protected:
     }
 
     // Builds one piece through the loader and returns its root.
-    platform::Node* loadOne(const std::string& name, platform::Vec3 at = {0, 3.95f, 0}, const std::string& code = "N") {
+    platform::Node* loadOne(const std::string& name, platform::Vec3 at = {0, 3.95f, 0},
+                            const std::string& code = "N") {
         packageLevel(record({{name, at, code}}));
         startLoader();
         auto pieces = rt.findAllWithTag("Pieza");

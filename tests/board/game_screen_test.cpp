@@ -24,8 +24,9 @@ class GameScreen : public ::testing::Test {
 protected:
     void SetUp() override {
         state::resetLevelState();
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("acequia-game-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dataDir =
+            std::filesystem::temp_directory_path() /
+            ("acequia-game-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dataDir);
         platform::files::dataDirectory() = platform::files::Directory(dataDir);
         platform::files::developmentDirectory() = platform::files::Directory();
@@ -99,7 +100,8 @@ TEST_F(GameScreen, PackagedLevelsAreUnsolvedUntilTheirSolutionIsLaidOut) {
     struct Case {
         int level, board, goals;
     };
-    for (const Case& c : {Case{1, 5, 1}, Case{2, 5, 1}, Case{3, 5, 1}, Case{10, 5, 1}, Case{51, 6, 2}, Case{151, 7, 1}}) {
+    for (const Case& c :
+         {Case{1, 5, 1}, Case{2, 5, 1}, Case{3, 5, 1}, Case{10, 5, 1}, Case{51, 6, 2}, Case{151, 7, 1}}) {
         for (bool solution : {false, true}) {
             std::string why;
             ASSERT_TRUE(content::startGame(rt, c.level, solution, &why)) << why;

@@ -2,11 +2,11 @@
 // with colours and fixed/texture codes written before the pieces first run.
 #include <gtest/gtest.h>
 
-#include "board_fixture.h"
-#include "platform/log.h"
-
 #include <cmath>
 #include <limits>
+
+#include "board_fixture.h"
+#include "platform/log.h"
 
 namespace boardtest {
 namespace {
@@ -113,7 +113,8 @@ TEST_F(BoardTest, CodeClearsTextureFourOnlyWhereTheTableSaysSo) {
         rt.findTemplate("BloqueFijo")->build(root);
         root.get<board::ControlFijo>()->esTextura4 = true;
     });
-    packageLevel(record({{"BloqueFijoPlantas_a", {0, 3.95f, 0}, "6"}, {"BloqueFijoPlantas_b", {20, 3.95f, 0}, "3"}}));
+    packageLevel(
+        record({{"BloqueFijoPlantas_a", {0, 3.95f, 0}, "6"}, {"BloqueFijoPlantas_b", {20, 3.95f, 0}, "3"}}));
     startLoader({rt.findTemplate("BloqueFijoPlantas")});
     auto pieces = livePieces();
     ASSERT_EQ(pieces.size(), 2u);
@@ -174,7 +175,8 @@ TEST_F(BoardTest, MalformedLevelBuildsNothingAndStillLiftsTheOverlay) {
 }
 
 TEST_F(BoardTest, RecordWithFewerPositionsThanNamesBuildsUpToTheFirstMissingOne) {
-    auto s = record({{"BloqueRecta", {0, 3.95f, 0}}, {"BloqueCruz", {20, 3.95f, 0}}, {"BloqueTe", {40, 3.95f, 0}}});
+    auto s = record(
+        {{"BloqueRecta", {0, 3.95f, 0}}, {"BloqueCruz", {20, 3.95f, 0}}, {"BloqueTe", {40, 3.95f, 0}}});
     levels::SaveLoadManager* loader = nullptr;
     startLoader();
     loader = levels::SaveLoadManager::instance;
@@ -223,7 +225,8 @@ TEST_F(BoardTest, DevelopmentRunPrefersTheDevelopmentFileAndFallsBack) {
     levels::LoaderSettings::developmentRun = true;
     packageLevel(record({{"BloqueRecta", {0, 3.95f, 0}}}));
     ASSERT_TRUE(platform::files::developmentDirectory().write(
-        "gm" + std::to_string(kLevel) + ".bytes", levels::encodeSave(record({{"BloqueCruz", {0, 3.95f, 0}}}))));
+        "gm" + std::to_string(kLevel) + ".bytes",
+        levels::encodeSave(record({{"BloqueCruz", {0, 3.95f, 0}}}))));
     auto& loader = startLoader();
     ASSERT_EQ(livePieces().size(), 1u);
     EXPECT_EQ(livePieces()[0]->name(), "BloqueCruz(Clone)");
@@ -264,7 +267,8 @@ TEST(BoardSize, KnownFromTheLowestCell) {
         float x, z;
         int size;
     };
-    for (const Case& c : {Case{-20, 60, 5}, Case{0, 0, 5}, Case{-40, 0, 6}, Case{0, -40, 6}, Case{-60, 20, 7}}) {
+    for (const Case& c :
+         {Case{-20, 60, 5}, Case{0, 0, 5}, Case{-40, 0, 6}, Case{0, -40, 6}, Case{-60, 20, 7}}) {
         levels::Save s = record({{"BloqueRecta", {c.x, 3.95f, c.z}}, {"BloqueCruz", {60, 3.95f, 60}}});
         EXPECT_EQ(board::boardSizeFor(s), c.size) << c.x << "," << c.z;
         EXPECT_EQ(board::lowestCell(c.size), 60.0f - 20.0f * (c.size - 1));

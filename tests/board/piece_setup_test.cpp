@@ -17,7 +17,9 @@ using platform::Vec3;
 constexpr Vec3 kGround{0, 3.95f, 0};
 constexpr Vec3 kUpOne{0, 11.87f, 0};
 
-int layer(const char* name) { return board::layerOf(name); }
+int layer(const char* name) {
+    return board::layerOf(name);
+}
 
 // ---- materials ----
 
@@ -37,28 +39,29 @@ TEST_P(Materials, BodyShowsTheMaterialOfItsFlags) {
     EXPECT_EQ(materialName(piece->child(c.body)), c.material) << c.piece << " " << c.code;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Families, Materials,
-    ::testing::Values(
-        // Channel blocks: a movable block shows textures 2 and 3 only.
-        MaterialCase{"BloqueRecta", "N", "objeto", "Hierba"}, MaterialCase{"BloqueRecta", "A", "objeto", "HierbaTextura2"},
-        MaterialCase{"PiedraTe", "B", "objeto", "PiedraTextura3"}, MaterialCase{"PiedraTe", "Y", "objeto", "PiedraFijo"},
-        MaterialCase{"PiedraTe", "6", "objeto", "PiedraTextura4"},
-        MaterialCase{"PiedraTe", "8", "objeto", "PiedraTextura5"},
-        MaterialCase{"PiedraTe", "C", "objeto", "PiedraTextura6"},
-        MaterialCase{"PiedraTe", "4", "objeto", "PiedraTextura2"},
-        // Fountains and lateral bricks: each flag on its own.
-        MaterialCase{"Tierra3b", "Y", "objetoRenderer", "TierraFijo"},
-        MaterialCase{"Tierra3b", "3", "objetoRenderer", "TierraTextura3"},
-        MaterialCase{"LadrilloLateral2", "7", "objetoRenderer", "LadrilloTextura4"},
-        // Stone fountain.
-        MaterialCase{"PiedraFuente5", "8", "objeto", "PiedraTextura5"},
-        MaterialCase{"PiedraFuente5", "N", "objeto", "Piedra"},
-        // Fixed blocks only change when fixed.
-        MaterialCase{"BloqueTierraFijo", "2", "objeto", "TierraTextura2"},
-        MaterialCase{"BloquePilars", "Y", "pilar3", "PiedraFijo"},
-        // Basins: fixed material on the body and the rim.
-        MaterialCase{"CubaFuente1", "N", "objeto", "Piedra"}));
+INSTANTIATE_TEST_SUITE_P(Families, Materials,
+                         ::testing::Values(
+                             // Channel blocks: a movable block shows textures 2 and 3 only.
+                             MaterialCase{"BloqueRecta", "N", "objeto", "Hierba"},
+                             MaterialCase{"BloqueRecta", "A", "objeto", "HierbaTextura2"},
+                             MaterialCase{"PiedraTe", "B", "objeto", "PiedraTextura3"},
+                             MaterialCase{"PiedraTe", "Y", "objeto", "PiedraFijo"},
+                             MaterialCase{"PiedraTe", "6", "objeto", "PiedraTextura4"},
+                             MaterialCase{"PiedraTe", "8", "objeto", "PiedraTextura5"},
+                             MaterialCase{"PiedraTe", "C", "objeto", "PiedraTextura6"},
+                             MaterialCase{"PiedraTe", "4", "objeto", "PiedraTextura2"},
+                             // Fountains and lateral bricks: each flag on its own.
+                             MaterialCase{"Tierra3b", "Y", "objetoRenderer", "TierraFijo"},
+                             MaterialCase{"Tierra3b", "3", "objetoRenderer", "TierraTextura3"},
+                             MaterialCase{"LadrilloLateral2", "7", "objetoRenderer", "LadrilloTextura4"},
+                             // Stone fountain.
+                             MaterialCase{"PiedraFuente5", "8", "objeto", "PiedraTextura5"},
+                             MaterialCase{"PiedraFuente5", "N", "objeto", "Piedra"},
+                             // Fixed blocks only change when fixed.
+                             MaterialCase{"BloqueTierraFijo", "2", "objeto", "TierraTextura2"},
+                             MaterialCase{"BloquePilars", "Y", "pilar3", "PiedraFijo"},
+                             // Basins: fixed material on the body and the rim.
+                             MaterialCase{"CubaFuente1", "N", "objeto", "Piedra"}));
 
 TEST_F(BoardTest, FixedPieceWithTexturesThreeAndSixShowsTheFifthTextureMaterial) {
     // No single code carries both flags; the designer can leave a piece so.
@@ -84,7 +87,8 @@ TEST_F(BoardTest, FixedBasinTakesBothFixedMaterialsAndFixedPillarsLeaveTheSlab) 
     ASSERT_EQ(pieces.size(), 2u);
     EXPECT_EQ(materialName(pieces[0]->child("objeto")), "PiedraFijo");
     EXPECT_EQ(materialName(pieces[0]->child("borde")), "CubetaBordeFijo");
-    for (const char* p : {"pilar1", "pilar2", "pilar3", "pilar4"}) EXPECT_EQ(materialName(pieces[1]->child(p)), "PiedraFijo");
+    for (const char* p : {"pilar1", "pilar2", "pilar3", "pilar4"})
+        EXPECT_EQ(materialName(pieces[1]->child(p)), "PiedraFijo");
     EXPECT_EQ(pieces[1]->child("objeto")->layer(), platform::layers::kDefault);
 }
 
@@ -100,7 +104,9 @@ TEST_F(BoardTest, GoalDiscTakesTheColourOfTheName) {
 
 // ---- plants ----
 
-int count(const Node& piece, const char* plant) { return static_cast<int>(clonesNamed(piece, plant).size()); }
+int count(const Node& piece, const char* plant) {
+    return static_cast<int>(clonesNamed(piece, plant).size());
+}
 
 TEST_F(BoardTest, GrassBlockOnTheGroundGetsShortSidePlantsAndOneLevelUpLongOnes) {
     packageLevel(record({{"BloqueFijo_a", kGround, "4"}, {"BloqueFijo_b", {20, 11.87f, 0}, "4"}}));
@@ -127,11 +133,13 @@ TEST_F(BoardTest, SidePlantsSitOnTheFacesTurnedOutwards) {
     ASSERT_NE(piece, nullptr);
     auto sides = clonesNamed(*piece, content::kPlantaMata);
     ASSERT_EQ(sides.size(), 4u);
-    const std::vector<Vec3> at = {{-1.01f, -0.66f, 0}, {0, -0.66f, 1.01f}, {1.01f, -0.66f, 0}, {0, -0.66f, -1.01f}};
+    const std::vector<Vec3> at = {
+        {-1.01f, -0.66f, 0}, {0, -0.66f, 1.01f}, {1.01f, -0.66f, 0}, {0, -0.66f, -1.01f}};
     const std::vector<float> turn = {-90, 0, 90, 180};
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(platform::nearlyEqual(sides[i]->localPosition(), at[i])) << i;
-        EXPECT_LT(platform::angleBetween(sides[i]->rotation(), platform::Quat::euler(0, turn[i], 0)), 0.01f) << i;
+        EXPECT_LT(platform::angleBetween(sides[i]->rotation(), platform::Quat::euler(0, turn[i], 0)), 0.01f)
+            << i;
     }
     // In world units the side plants stand on the faces of the 20-wide block.
     EXPECT_NEAR(sides[0]->position().x, -10.1f, 1e-3f);
@@ -186,7 +194,8 @@ TEST_P(PlantTurns, ClimbingPlantIsTurnedByCascadesOrName) {
     ASSERT_NE(piece, nullptr);
     auto plants = clonesNamed(*piece, content::kPlantaEnredadera);
     ASSERT_EQ(plants.size(), 1u);
-    EXPECT_LT(platform::angleBetween(plants[0]->rotation(), platform::Quat::euler(0, c.turn, 0)), 0.01f) << c.piece;
+    EXPECT_LT(platform::angleBetween(plants[0]->rotation(), platform::Quat::euler(0, c.turn, 0)), 0.01f)
+        << c.piece;
     EXPECT_FLOAT_EQ(plants[0]->localScale().x, c.scale);
     EXPECT_TRUE(platform::nearlyEqual(plants[0]->localPosition(), {0, 0, 0}));
 }
@@ -195,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlantTurns,
                          ::testing::Values(TurnCase{"LadrilloFuente3a", 0, 1},   // side 3 only
                                            TurnCase{"LadrilloFuente3c", 0, 1},   // 1, 2, 3: the highest wins
                                            TurnCase{"LadrilloFuente3d", 90, 1},  // 4 wins
-                                           TurnCase{"LadrilloLateral1", 0, 10}, TurnCase{"LadrilloLateral2", 90, 10},
+                                           TurnCase{"LadrilloLateral1", 0, 10},
+                                           TurnCase{"LadrilloLateral2", 90, 10},
                                            TurnCase{"LadrilloLateral3", -180, 10},
                                            TurnCase{"LadrilloLateral4", -90, 10}));
 
@@ -218,7 +228,8 @@ TEST_P(Layers, BodiesGoToTheirTagAndLayerInPlay) {
     Node* body = piece->child(c.body);
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->tag(), c.tag) << c.piece;
-    EXPECT_EQ(body->layer(), c.layer ? layer(c.layer) : platform::layers::kDefault) << c.piece << " " << c.code;
+    EXPECT_EQ(body->layer(), c.layer ? layer(c.layer) : platform::layers::kDefault)
+        << c.piece << " " << c.code;
     EXPECT_EQ(piece->tag(), "Pieza");
 }
 
@@ -297,7 +308,8 @@ TEST_F(BoardTest, GoalControllerReceivesTheLoadersColourBeforeItsWiringRuns) {
 
 TEST_F(BoardTest, FountainControllerKeepsFullScaleAndBasinsGetTheirColour) {
     if (!rt.findTemplate("AguaControlFuente")) GTEST_SKIP() << "no water controller templates";
-    packageLevel(record({{"Tierra4c", kGround}, {"CubFuenteGB2", {20, 3.95f, 0}}, {"PiedraFuente5Recta", {40, 3.95f, 0}}}));
+    packageLevel(record(
+        {{"Tierra4c", kGround}, {"CubFuenteGB2", {20, 3.95f, 0}}, {"PiedraFuente5Recta", {40, 3.95f, 0}}}));
     startLoader();
     auto pieces = livePieces();
     ASSERT_EQ(pieces.size(), 3u);
@@ -308,7 +320,8 @@ TEST_F(BoardTest, FountainControllerKeepsFullScaleAndBasinsGetTheirColour) {
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->color, 4);
     EXPECT_TRUE(f->cascada1 && f->cascada2 && f->cascada3 && !f->cascada4);
-    auto* cub = pieces[1]->get<board::ControlPiezaCubetaB>()->agua()->getInChildren<water::AguaControlCubB>(true);
+    auto* cub =
+        pieces[1]->get<board::ControlPiezaCubetaB>()->agua()->getInChildren<water::AguaControlCubB>(true);
     ASSERT_NE(cub, nullptr);
     EXPECT_EQ(cub->color, 2);
     EXPECT_EQ(cub->tipoFuente, 2);

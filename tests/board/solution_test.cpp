@@ -22,7 +22,8 @@ protected:
                         {"CuFuenteGCol3(Clone)", {40, 3.95f, 40}, "N"},
                         {"CubaFuente2(Clone)", {60, 11.87f, 60}, "N"}});
         packageLevel(level);
-        packageSolution(record({{"BloqueCruz(Clone)", {0, 3.95f, 0}}, {"CubaFuente1(Clone)", {20, 3.95f, 0}}}));
+        packageSolution(
+            record({{"BloqueCruz(Clone)", {0, 3.95f, 0}}, {"CubaFuente1(Clone)", {20, 3.95f, 0}}}));
     }
 
     // The board as the game's writer records it.
@@ -254,7 +255,8 @@ TEST_F(SolutionTest, DevelopmentExportsWriteTheBoardIntoTheProjectResources) {
     auto& loader = startLoader();
     EXPECT_TRUE(loader.callOperation("salvarEscena", {}));
     loader.salvarEscenaSolucion();
-    for (const std::string& name : {"gamesave" + std::to_string(kLevel) + ".bytes", "so" + std::to_string(kLevel) + ".bytes"}) {
+    for (const std::string& name :
+         {"gamesave" + std::to_string(kLevel) + ".bytes", "so" + std::to_string(kLevel) + ".bytes"}) {
         auto bytes = platform::files::readFile(dir / name);
         ASSERT_TRUE(bytes.has_value()) << name;
         auto decoded = levels::decodeSave(*bytes);
