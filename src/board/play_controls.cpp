@@ -3,6 +3,7 @@
 #include "board/piece_setup.h"
 #include "platform/collision.h"
 #include "platform/render.h"
+#include "state/level_state.h"
 
 namespace board {
 
@@ -80,6 +81,10 @@ PlayControls addPlayControls(platform::Runtime& rt, Node* parent, Node* pivot, i
     pc.rotation->multiplicador = kSwipeMultiplicador;
     pc.rotation->smoothSpeed = kSwipeSmoothSpeed;
     pc.rotation->flickType = FlickType::MoveOne;
+
+    // Once the board has been turned the hint goes and "helpRotation" remembers it.
+    pc.help = &swipeNode.add<HelpRotate>();
+    if (auto* monitor = rt.findFirst<state::PlayMonitor>()) pc.help->Rotation = monitor->helpRotate;
     return pc;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/block_movement.h"
+#include "board/cameras.h"
 #include "board/swipe.h"
 #include "platform/runtime.h"
 
@@ -13,6 +14,7 @@ namespace board {
 struct PlayControls {
     BlockMovment* drag = nullptr;
     SwipeHandler2* rotation = nullptr;
+    HelpRotate* help = nullptr;
     std::vector<Node*> areas;  // the rotation areas, left, right, near, far
 };
 
@@ -23,7 +25,8 @@ constexpr float kSwipeSmoothSpeed = 6.0f;
 constexpr float kAreaReach = 600.0f;
 
 // Builds the controls under `parent` for a board of `boardSize` cells a side (5, 6 or 7), turning
-// `pivot` (the camera pivot EsferaCamera; the rotation does nothing without one). The landing
+// `pivot` (the camera pivot EsferaCamera; the rotation does nothing without one), and the rotation
+// hint's HelpRotate (hiding the screen's PlayMonitor.helpRotate overlay, if any). The landing
 // marker is a flat green square, the refusal marker a red one shown only while the carried block's
 // target is refused; the pointer and probe markers are plain nodes.
 PlayControls addPlayControls(platform::Runtime& rt, Node* parent, Node* pivot, int boardSize);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "scene.h"
+#include "state/prefs_keys.h"
 
 namespace movement_test {
 namespace {
@@ -55,6 +56,14 @@ TEST_F(Controls, SwipesTurnOnlyWhenTheyStartBesideTheBoard) {
         fastSwipe(screenOf(c.start.x, c.start.y));
         EXPECT_FLOAT_EQ(pc.rotation->rotationFinal.y, c.turns ? -90.0f : 0.0f);
     }
+}
+
+TEST_F(Controls, FirstTurnRemembersTheRotationHint) {
+    EXPECT_EQ(state::keys::getHelpRotation(rt.prefs()), 0);
+    fastSwipe(screenOf(-100, 20));
+    frames();
+    EXPECT_EQ(state::keys::getHelpRotation(rt.prefs()), 1);
+    EXPECT_FALSE(pc.help->checkSwipe);
 }
 
 TEST_F(Controls, RefusalMarkerShowsOnlyWhileRefused) {
