@@ -278,3 +278,42 @@ TEST(BoardSize, KnownFromTheLowestCell) {
 
 }  // namespace
 }  // namespace boardtest
+
+namespace boardtest {
+namespace {
+
+// Every catalogue name selects its own template through the game screen's list, and falls into
+// the family of the behaviour its template carries.
+TEST_F(BoardTest, CatalogueNamesSelectTheirOwnTemplateAndFamily) {
+    const auto templates = content::pieceTemplates(rt);
+    ASSERT_EQ(templates.size(), content::pieceTemplateOrder().size());
+    for (const std::string& name : content::pieceTemplateOrder()) {
+        const std::string stored = name + "(Clone)";
+        platform::TemplateRef chosen = nullptr;
+        for (auto t : templates)
+            if (stored.find(t->name) != std::string::npos) {
+                chosen = t;
+                break;
+            }
+        ASSERT_NE(chosen, nullptr) << name;
+        EXPECT_EQ(chosen->name, name);
+
+        platform::Node* piece = rt.instantiate(chosen);
+        ASSERT_NE(piece, nullptr);
+        EXPECT_EQ(piece->tag(), "Pieza") << name;
+        const levels::Family family = levels::familyOf(stored);
+        if (family == levels::Family::None) {
+            EXPECT_NE(piece->get<board::ControlPiezaPfuente>(), nullptr) << name;
+        } else if (piece->get<board::ControlPiezaCubetaC>()) {
+            EXPECT_EQ(family, levels::Family::ControlPiezaCubetaB) << name;
+        } else {
+            EXPECT_TRUE(board::familyFlags(*piece, family).has_value())
+                << name << " is in family " << levels::familyName(family);
+        }
+        rt.remove(*piece);
+    }
+    frames(1);
+}
+
+}  // namespace
+}  // namespace boardtest
