@@ -96,7 +96,7 @@ const std::vector<ProofBoard>& proofBoards() {
          {{{0, -20, 0}, 1, "color1"}, {{20, -20, 0}, 1, "color1"}, {{20, 0, 0}, 4, "color1"}, {{20, 20, 0}, 4, "color1"}}},
         {110, "centre inlet fed by two cascades at once", 1,
          {{{20, 20, 0}, 0, ""}},
-         {{{20, 40, 0}, 5, "color2"}, {{20, 20, 0}, 2, "color2"}}},
+         {{{20, 0, 0}, 5, "color2"}, {{20, 20, 0}, 4, "color2"}}},
         {111, "stack of two blocks joined by their drains", 1,
          {{{40, -20, 0}, 0, ""}, {{60, -20, 0}, 0, ""}},
          {{{40, -20, 1}, 1, "color4"}, {{40, -20, 0}, 6, "color4"}, {{60, -20, 0}, 1, "color4"}}},
@@ -333,7 +333,7 @@ TEST_F(Proof, CascadesMeasureTheirDropLevelByLevel) {
 TEST_F(Proof, CentreInletCountsBothCascades) {
     start(110, true);
     run(6);
-    auto* centre = inletAt<water::FuenteTest1>({20, 40, 0}, 5);
+    auto* centre = inletAt<water::FuenteTest1>({20, 0, 0}, 5);
     ASSERT_NE(centre, nullptr);
     EXPECT_EQ(centre->numOrigen5, 2);
     EXPECT_TRUE(solved());
@@ -353,9 +353,13 @@ TEST_F(Proof, CarryingABlockAwayDrainsDownstreamAndSettingItBackRefills) {
          {20, 0, 0},
          {60, 60, 0},
          {{{0, -20, 0}, 1, "color3"}, {{0, 0, 0}, 4, "color3"}, {{40, 0, 0}, 0, ""}, {{20, 20, 0}, 0, ""}}},
+        // The cascades find their landing gone and come back when it returns; the fountain's
+        // other side keeps pouring.
+        {103, {40, -20, 0}, {40, 40, 0}, {{{20, -20, 1}, 1, "color4"}, {{60, -20, 0}, 0, ""}}},
+        {106, {40, 0, 0}, {40, 60, 0}, {{{0, 0, 0}, 5, "color3"}, {{60, 0, 0}, 0, ""}}},
         // Both basins of the chain drain when their shared feed goes.
         {109, {0, -20, 0}, {60, 60, 0}, {{{20, -20, 0}, 0, ""}, {{20, 0, 0}, 0, ""}, {{20, 20, 0}, 0, ""}}},
-        {110, {20, 40, 0}, {60, -20, 0}, {{{20, 20, 0}, 0, ""}}},
+        {110, {20, 0, 0}, {60, -20, 0}, {{{20, 20, 0}, 0, ""}}},
         // The lower block of the stack touches water only at its drain: it stays dry.
         {111, {40, -20, 1}, {-20, 40, 0}, {{{40, -20, 0}, 0, ""}, {{60, -20, 0}, 0, ""}}},
     };
@@ -385,6 +389,12 @@ TEST_F(Proof, LiftingTheBlockOffTheLandingLetsTheCascadeThrough) {
     run(6);
     expectWater({{{20, 20, 0}, 5, "color1"}, {{40, 20, 0}, 1, "color1"}});
     EXPECT_TRUE(solved());
+
+    // Set back on the landing, it stops the fountain's water again and the line below drains.
+    carry({-20, 60, 0}, {20, 20, 1});
+    run(5);
+    expectWater({{{20, 20, 0}, 0, ""}, {{40, 20, 0}, 0, ""}});
+    EXPECT_EQ(markers(), 0);
 }
 
 }  // namespace
