@@ -160,6 +160,8 @@ TEST(WaterDrain, LiftingABlockDrainsDownstreamPieceByPieceAndRefillsWhenPlaced) 
     EXPECT_FALSE(Board::outlet(c, 3)->activeSelf());
     EXPECT_FALSE(Board::cascade(c, 3)->activeSelf());
 
+    for (auto* j : b.rt.findAll<water::AguasControl>()) EXPECT_NE(j->hayOrigen, 9) << "no junction stays searching";
+
     b.place(a, 20, 0, 0);
     b.run(4.0f);
     EXPECT_TRUE(Board::wet(a));
@@ -375,6 +377,42 @@ TEST(WaterCascades, FountainCascadeOntoALowerBlock) {
     EXPECT_EQ(b.markers(), 1);
 }
 
+TEST(WaterCascades, FilterSphereShowsOnAPieceTopWithoutCentreInlet) {
+    struct Case {
+        std::initializer_list<int> lowOpen;
+        bool filter;
+    };
+    for (Case k : {Case{{1, 3}, true}, {{1, 3, 5}, false}}) {
+        Board b;
+        b.fountain(0, 0, 1, 1, {3});
+        Node& top = b.channel(20, 0, 1, {1, 3});
+        b.channel(40, 0, 0, k.lowOpen);
+        b.run(2.5f);
+        auto* ct = Board::cascade(top, 3)->get<water::CascadaTest>();
+        ASSERT_EQ(ct->altura, 1);
+        EXPECT_EQ(ct->esferaFiltrante->activeSelf(), k.filter);
+    }
+}
+
+TEST(WaterCascades, ANewColourTakingOverThePieceRebuildsItsCascade) {
+    Board b;
+    Node& stone = b.stone(-20, 0, 1, {3});  // colour 1, first
+    Node& top = b.channel(0, 0, 1, {1, 2, 3}, {1, 3, 5, 0});
+    b.channel(20, 0, 1, {1, 3});
+    b.fountain(40, 0, 1, 2, {1});  // colour 2 waits at side 3
+    b.channel(0, 20, 0, {1, 3, 5});
+    b.run(3.0f);
+    ASSERT_EQ(Board::junction(top).hayColor, "color1");
+    auto* ct = Board::cascade(top, 2)->get<water::CascadaTest>();
+    ASSERT_NE(ct->cascada, nullptr);
+    EXPECT_EQ(ct->cascada->name(), "Cascada1_1(Clone)");
+    b.lift(stone);
+    b.run(1.0f);
+    EXPECT_EQ(Board::junction(top).hayColor, "color2");
+    ASSERT_NE(ct->cascada, nullptr);
+    EXPECT_EQ(ct->cascada->name(), "Cascada2_1(Clone)");
+}
+
 TEST(WaterCascades, CentreInletFedByTwoCascades) {
     Board b;
     b.fountain(0, 0, 1, 1, {3});
@@ -403,6 +441,23 @@ TEST(WaterGoals, GoalPieceFiltersColourAndBringsOneMarker) {
         auto* in = Board::inlet<water::FuenteTest3>(g, 1);
         EXPECT_EQ(in->Agua2, nullptr) << "no meeting clone for a refused colour";
     }
+}
+
+TEST(WaterGoals, ARefusedColourHandedOverByTheSearchLeavesThePieceDry) {
+    Board b;
+    b.fountain(0, 0, 0, 1, {3});                    // colour 1 at side 1: refused
+    Node& feed3 = b.channel(40, 0, 0, {1, 3});      // colour 2 at side 3, first
+    b.fountain(60, 0, 0, 2, {1});
+    b.fountain(20, -60, 0, 2, {2});                 // colour 2 at side 4, later
+    b.channel(20, -40, 0, {2, 4}, {0, 0, 0, 0});
+    b.channel(20, -20, 0, {2, 4}, {0, 0, 0, 0});
+    Node& g = b.goal(20, 0, 0, 2, 3, {1, 3, 4}, {1, 0, 5, 7});
+    b.run(3.0f);
+    ASSERT_EQ(Board::junction(g).hayOrigen, 3);
+    b.lift(feed3);
+    b.run(0.3f);
+    EXPECT_EQ(Board::junction(g).hayOrigen, 0) << "side 1 is found first and refuses; side 4 is not tried";
+    EXPECT_EQ(b.markers(), 0);
 }
 
 TEST(WaterGoals, JetAndLargeFountainPlacement) {
