@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -40,6 +41,16 @@ inline levels::Save record(const std::vector<Entry>& entries, bool withCodes = t
     return s;
 }
 
+// A fresh directory for one test, unique across test processes running side by side.
+inline std::filesystem::path uniqueDirectory(const std::string& prefix) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name =
+        prefix + info->test_suite_name() + "-" + info->name() + "-" + std::to_string(::getpid());
+    for (char& c : name)
+        if (c == '/') c = '_';
+    return std::filesystem::temp_directory_path() / name;
+}
+
 inline void package(const std::string& name, const levels::Save& s) {
     const auto bytes = levels::encodeSave(s);
     platform::resources::add(name, bytes);
@@ -48,9 +59,7 @@ inline void package(const std::string& name, const levels::Save& s) {
 class BoardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dataDir =
-            std::filesystem::temp_directory_path() /
-            ("acequia-board-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dataDir = uniqueDirectory("acequia-board-");
         std::filesystem::remove_all(dataDir);
         std::filesystem::create_directories(dataDir);
         platform::files::dataDirectory() = platform::files::Directory(dataDir);

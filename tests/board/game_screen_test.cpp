@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/piece_setup.h"
+#include "board_fixture.h"
 #include "content/content.h"
 #include "levels/loader.h"
 #include "levels/nrbf.h"
@@ -24,9 +25,7 @@ class GameScreen : public ::testing::Test {
 protected:
     void SetUp() override {
         state::resetLevelState();
-        dataDir =
-            std::filesystem::temp_directory_path() /
-            ("acequia-game-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dataDir = boardtest::uniqueDirectory("acequia-game-");
         std::filesystem::remove_all(dataDir);
         platform::files::dataDirectory() = platform::files::Directory(dataDir);
         platform::files::developmentDirectory() = platform::files::Directory();
