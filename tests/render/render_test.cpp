@@ -116,6 +116,27 @@ TEST_F(RenderTest, HiddenNodesAndSwitchedOffRenderersAreNotDrawn) {
     }
 }
 
+TEST_F(RenderTest, ObjectsOutsideTheViewAreSkippedAndEdgeOnesDrawn) {
+    box({1, 0, 0, 1}, {0, 0, -20});   // behind the camera
+    box({1, 0, 0, 1}, {200, 0, 10});  // far to the side
+    box({1, 0, 0, 1}, {0, 0, 2000});  // beyond the far plane
+    // Its centre is outside the view, its edge inside: it must be drawn.
+    box({0, 1, 0, 1}, {8.5f, 0, 0}, {4, 4, 4});
+    draw();
+    EXPECT_EQ(renderer->stats().culled, 3);
+    EXPECT_EQ(renderer->stats().objects, 1);
+    bool green = false;
+    for (int x = kW - 10; x < kW; ++x) green |= at(x, kH / 2).g > 100;
+    EXPECT_TRUE(green);
+    // A scaled-up node's bounds grow with it.
+    Node& big = rt.createNode("big");
+    big.setPosition({0, 0, -10.5f});  // just behind the camera, but large
+    big.setLocalScale({30, 30, 30});
+    big.add<MeshRenderer>(meshes::box(), std::make_shared<Material>(Color{0, 0, 1, 1}));
+    draw();
+    EXPECT_EQ(renderer->stats().objects, 2);
+}
+
 TEST_F(RenderTest, NearerBoxHidesTheFartherOne) {
     box({0, 0, 1, 1}, {0, 0, 3});
     box({0, 1, 0, 1}, {0, 0, 0}, {1, 1, 1});

@@ -127,6 +127,8 @@ GLuint link(const char* vs, const char* fs, std::string* log) {
 struct GpuMesh {
     std::weak_ptr<Mesh> source;
     std::uint64_t version = 0;
+    Vec3 centre;  // bounding sphere in mesh space
+    float radius = 0;
     GLuint vao = 0, vbo = 0, ibo = 0;
     std::uint64_t lastUsed = 0;
 };
@@ -144,6 +146,33 @@ struct DrawItem {
     Submesh range;
     const Material* material;
     float depth;  // along the view axis, for sorting
+};
+
+// The six clip planes of a view-projection (inward normals), for culling bounding spheres.
+struct Frustum {
+    float planes[6][4];
+    explicit Frustum(const Mat4& m) {
+        for (int i = 0; i < 3; ++i)
+            for (int sgn = 0; sgn < 2; ++sgn) {
+                float* p = planes[i * 2 + sgn];
+                float s = sgn ? -1.0f : 1.0f;
+                for (int c = 0; c < 4; ++c) p[c] = m.at(3, c) + s * m.at(i, c);
+                float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+                if (len > 0)
+                    for (float& v : planes[i * 2 + sgn]) v /= len;
+            }
+    }
+    // False only when the sphere (mesh space, placed by `world`) is wholly outside one plane.
+    bool sees(const Mat4& world, Vec3 centre, float radius) const {
+        Vec3 c = world.transformPoint(centre);
+        float sx = Vec3{world.at(0, 0), world.at(1, 0), world.at(2, 0)}.length();
+        float sy = Vec3{world.at(0, 1), world.at(1, 1), world.at(2, 1)}.length();
+        float sz = Vec3{world.at(0, 2), world.at(1, 2), world.at(2, 2)}.length();
+        float r = radius * std::max({sx, sy, sz});
+        for (const auto& p : planes)
+            if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) return false;
+        return true;
+    }
 };
 
 struct Instance {
@@ -259,6 +288,10 @@ struct Renderer::Impl {
                          mesh->indices.data(), GL_STATIC_DRAW);
             glBindVertexArray(0);
             g.version = mesh->version;
+            g.centre = (mesh->boundsMin() + mesh->boundsMax()) * 0.5f;
+            g.radius = 0;
+            for (const Vertex& v : mesh->vertices)
+                g.radius = std::max(g.radius, (v.position - g.centre).length());
             ++stats.meshUploads;
         }
         g.lastUsed = frame;
@@ -427,6 +460,7 @@ struct Renderer::Impl {
         Mat4 view = cam->view();
         Mat4 proj = cam->projection(aspect);
         Mat4 viewProj = proj * view;
+        Frustum frustum(viewProj);
         Color bg = cam->background;
         glClearColor(bg.r, bg.g, bg.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -443,9 +477,15 @@ struct Renderer::Impl {
         Vec3 camPos = cam->node().position(), camFwd = cam->node().forward();
         for (MeshRenderer* r : renderers) {
             if (!r->mesh || r->mesh->indices.empty()) continue;
-            models.push_back(r->node().localToWorld());
-            const Mat4* model = &models.back();
+            const Mat4& world = r->node().localToWorld();
             GpuMesh* g = meshFor(r->mesh);
+            if (!frustum.sees(world, g->centre, g->radius)) {
+                ++stats.culled;
+                continue;
+            }
+            ++stats.objects;
+            models.push_back(world);
+            const Mat4* model = &models.back();
             const auto& mats = r->sharedMaterials();
             std::vector<Submesh> ranges = r->mesh->submeshes;
             if (ranges.empty()) ranges.push_back({0, static_cast<std::uint32_t>(r->mesh->indices.size())});

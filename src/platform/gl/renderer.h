@@ -13,6 +13,8 @@ namespace platform::gl {
 struct FrameStats {
     int meshDraws = 0;         // draw calls for meshes (objects sharing mesh and material draw as one)
     int transparentDraws = 0;  // of which blended (one per object)
+    int objects = 0;           // mesh renderers drawn
+    int culled = 0;            // mesh renderers wholly outside the view
     int uiQuads = 0;
     int textureUploads = 0;
     int meshUploads = 0;
