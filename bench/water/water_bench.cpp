@@ -25,7 +25,9 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kLevel = 9402;
 
-platform::Vec3 cell(int i, int j, int level) { return {20.0f * float(i), 3.95f + 7.92f * float(level), 20.0f * float(j)}; }
+platform::Vec3 cell(int i, int j, int level) {
+    return {20.0f * float(i), 3.95f + 7.92f * float(level), 20.0f * float(j)};
+}
 
 enum class Layout { Pyramid, Grid };
 

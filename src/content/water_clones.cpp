@@ -24,9 +24,13 @@ void defineWaterLayers() {
     if (platform::layers::byName("Suelo1") < 0) platform::layers::define(10, "Suelo1");
 }
 
-std::uint32_t objetoMask() { return platform::layers::mask({"Objeto"}); }
+std::uint32_t objetoMask() {
+    return platform::layers::mask({"Objeto"});
+}
 
-std::uint32_t sueloMask() { return (1u << platform::layers::kDefault) | platform::layers::mask({"bloque", "Suelo1"}); }
+std::uint32_t sueloMask() {
+    return (1u << platform::layers::kDefault) | platform::layers::mask({"bloque", "Suelo1"});
+}
 
 namespace {
 
@@ -85,7 +89,7 @@ public:
         const int side = cb->side();
         // Cascade nodes stand 1 out from the block's centre and 0.5 above it.
         const Vec3 base = casc->position();
-        const float top = base.y + 2.7f;                                   // channel water surface
+        const float top = base.y + 2.7f;                                         // channel water surface
         const float bottom = base.y - 0.5f - 7.92f * float(cb->altura) + 3.96f;  // lower block's top
         Vec3 mid = base + dirs[side] * 9.4f;
         mid.y = 0.5f * (top + bottom);
@@ -117,19 +121,21 @@ void anchored(Node& root, std::shared_ptr<platform::Mesh> mesh, int colour, Vec3
 }  // namespace
 
 std::shared_ptr<Material> waterMaterial(int colour) {
-    static std::array<std::shared_ptr<Material>, 5> m = {makeWater(0, 0.85f), makeWater(1, 0.85f), makeWater(2, 0.85f),
-                                                          makeWater(3, 0.85f), makeWater(4, 0.85f)};
+    static std::array<std::shared_ptr<Material>, 5> m = {makeWater(0, 0.85f), makeWater(1, 0.85f),
+                                                         makeWater(2, 0.85f), makeWater(3, 0.85f),
+                                                         makeWater(4, 0.85f)};
     return m[static_cast<std::size_t>(colour >= 1 && colour <= 4 ? colour : 0)];
 }
 
 std::shared_ptr<Material> refusalMaterial(int colour) {
-    static std::array<std::shared_ptr<Material>, 5> m = {makeWater(0, 0.5f), makeWater(1, 0.5f), makeWater(2, 0.5f),
-                                                          makeWater(3, 0.5f), makeWater(4, 0.5f)};
+    static std::array<std::shared_ptr<Material>, 5> m = {
+        makeWater(0, 0.5f), makeWater(1, 0.5f), makeWater(2, 0.5f), makeWater(3, 0.5f), makeWater(4, 0.5f)};
     return m[static_cast<std::size_t>(colour >= 1 && colour <= 4 ? colour : 0)];
 }
 
 std::shared_ptr<Material> splashMaterial() {
-    static std::shared_ptr<Material> m = std::make_shared<Material>(Color{0.9f, 0.95f, 1.0f, 0.7f}, "Salpicadura");
+    static std::shared_ptr<Material> m =
+        std::make_shared<Material>(Color{0.9f, 0.95f, 1.0f, 0.7f}, "Salpicadura");
     return m;
 }
 
@@ -145,28 +151,46 @@ void registerWaterClones(platform::Runtime& rt) {
     for (int c = 1; c <= 4; ++c) {
         const std::string n = std::to_string(c);
         // Inflow: a pool at the centre of the channel.
-        rt.defineTemplate("AguaEntrada" + n, [c](Node& r) { meshChild(r, plane(6, 6), waterMaterial(c), {0, 2, 0}); });
+        rt.defineTemplate("AguaEntrada" + n, [c](Node& r) {
+            meshChild(r, plane(6, 6), waterMaterial(c), {0, 2, 0});
+        });
         // Meeting of two streams at a side: a ridge across the channel at the edge.
-        rt.defineTemplate("AguaUnion" + n, [c](Node& r) { meshChild(r, box({6, 0.8f, 1.5f}), waterMaterial(c), {0, 4.6f, 0}); });
+        rt.defineTemplate("AguaUnion" + n, [c](Node& r) {
+            meshChild(r, box({6, 0.8f, 1.5f}), waterMaterial(c), {0, 4.6f, 0});
+        });
         // Closing clone at a blocked cascade edge (in the x10 cascade frame).
-        rt.defineTemplate("AguaCierre" + n, [c](Node& r) { meshChild(r, box({6, 0.8f, 0.8f}), waterMaterial(c), {0, 4.6f, 0}); });
+        rt.defineTemplate("AguaCierre" + n, [c](Node& r) {
+            meshChild(r, box({6, 0.8f, 0.8f}), waterMaterial(c), {0, 4.6f, 0});
+        });
         // Goal pieces: the falling water fills the piece's basin and carries the goal marker.
         rt.defineTemplate("AguaCaida" + n, [c](Node& r) {
             anchored(r, box({8 / 3.09f, 0.3f, 8 / 2.8f}), c, {0, 2.9f, 0});
             r.add<state::Register>();
         });
-        rt.defineTemplate("AguaParedC" + n, [c](Node& r) { meshChild(r, box({6, 1, 0.3f}), waterMaterial(c), {0, 2, 3}); });
-        rt.defineTemplate("AguaParedD" + n, [c](Node& r) { meshChild(r, box({6, 1, 0.3f}), waterMaterial(c), {0, 2, -3}); });
-        rt.defineTemplate("Chorro" + n, [c](Node& r) { meshChild(r, cylinder(0.5f, 6, 12), waterMaterial(c), {0, 3, 0}); });
-        rt.defineTemplate("FuenteGrande" + n, [c](Node& r) { meshChild(r, cylinder(3, 10, 16), waterMaterial(c), {0, 8, 0}); });
+        rt.defineTemplate("AguaParedC" + n, [c](Node& r) {
+            meshChild(r, box({6, 1, 0.3f}), waterMaterial(c), {0, 2, 3});
+        });
+        rt.defineTemplate("AguaParedD" + n, [c](Node& r) {
+            meshChild(r, box({6, 1, 0.3f}), waterMaterial(c), {0, 2, -3});
+        });
+        rt.defineTemplate("Chorro" + n, [c](Node& r) {
+            meshChild(r, cylinder(0.5f, 6, 12), waterMaterial(c), {0, 3, 0});
+        });
+        rt.defineTemplate("FuenteGrande" + n, [c](Node& r) {
+            meshChild(r, cylinder(3, 10, 16), waterMaterial(c), {0, 8, 0});
+        });
         // Basins: the water in the basin (the counted basins' carries the goal marker) and the jet
         // above it (a column down to the basin: the high and low jets differ in how far it rises).
         rt.defineTemplate("AguaCubeta" + n, [c](Node& r) {
             anchored(r, plane(16 / 2.9f, 16 / 2.7f), c, {0, 3.0f, 0});
             r.add<state::Register>();
         });
-        rt.defineTemplate("AguaCubetaSinMarca" + n, [c](Node& r) { anchored(r, plane(16 / 2.9f, 16 / 2.7f), c, {0, 3.0f, 0}); });
-        rt.defineTemplate("ChorroCubeta" + n, [c](Node& r) { meshChild(r, cylinder(0.8f, 20, 12), waterMaterial(c), {0, -10, 0}); });
+        rt.defineTemplate("AguaCubetaSinMarca" + n, [c](Node& r) {
+            anchored(r, plane(16 / 2.9f, 16 / 2.7f), c, {0, 3.0f, 0});
+        });
+        rt.defineTemplate("ChorroCubeta" + n, [c](Node& r) {
+            meshChild(r, cylinder(0.8f, 20, 12), waterMaterial(c), {0, -10, 0});
+        });
         // Cascades: a sheet of water hanging from the channel's edge towards the lower cell.
         for (int s = 1; s <= 2; ++s)
             rt.defineTemplate(cascadeTemplate(c, s), [c](Node& r) {
@@ -174,7 +198,9 @@ void registerWaterClones(platform::Runtime& rt) {
                 r.add<CascadeSheet>();
             });
     }
-    rt.defineTemplate("AguaUnionEsfera", [](Node& r) { meshChild(r, sphere(2, 8, 12), waterMaterial(0), {0, 5.6f, 0}); });
+    rt.defineTemplate("AguaUnionEsfera", [](Node& r) {
+        meshChild(r, sphere(2, 8, 12), waterMaterial(0), {0, 5.6f, 0});
+    });
 }
 
 }  // namespace content

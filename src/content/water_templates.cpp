@@ -24,7 +24,9 @@ using platform::Vec3;
 
 namespace {
 
-std::string num(const char* stem, int k) { return stem + std::to_string(k); }
+std::string num(const char* stem, int k) {
+    return stem + std::to_string(k);
+}
 
 Node& child(Node& parent, const std::string& name, Vec3 pos = {}, float scale = 1.0f) {
     Node& n = parent.runtime().createNode(name, &parent);
@@ -53,7 +55,8 @@ Node& inletBox(Node& parent, const std::string& name, Vec3 pos, Vec3 size) {
 }
 
 // A hidden channel surface with its texture scroller.
-Node& surface(Node& parent, const std::string& name, Vec3 pos, std::shared_ptr<platform::Mesh> mesh, float turnY = 0) {
+Node& surface(Node& parent, const std::string& name, Vec3 pos, std::shared_ptr<platform::Mesh> mesh,
+              float turnY = 0) {
     Node& n = child(parent, name, pos);
     n.setLocalRotation(Quat::euler(0, turnY, 0));
     auto& r = n.add<platform::MeshRenderer>(std::move(mesh), waterMaterial(1));
@@ -162,7 +165,8 @@ void buildChannelController(Node& root, bool goal) {
 
     Node& group = child(root, std::string(water::kEsferas));
     Node* spheres[7]{};
-    for (int k : {1, 2, 3, 4, 6}) spheres[k] = &sensorSphere(group, num("esfera", k), kOutletPos[k], 1.0f, false);
+    for (int k : {1, 2, 3, 4, 6})
+        spheres[k] = &sensorSphere(group, num("esfera", k), kOutletPos[k], 1.0f, false);
 
     // Channel surfaces, 3.2 above the centre: arms from the centre to the edges, two centre pieces.
     Node* plano[5]{};
@@ -227,14 +231,16 @@ void buildChannelController(Node& root, bool goal) {
 // Basin controllers. `counted`: the basin water carries the goal marker.
 void buildBasinController(Node& root, bool counted) {
     Runtime& rt = root.runtime();
-    water::AguaControlCubB& w = counted ? root.add<water::AguaControlCubB>() : root.add<water::AguaControlCubC>();
+    water::AguaControlCubB& w =
+        counted ? root.add<water::AguaControlCubB>() : root.add<water::AguaControlCubC>();
     Node& aguas = child(root, "aguas");
     auto& j = aguas.add<water::AguasControlB>();
     j.mascaraObjeto = objetoMask();
 
     Node& group = child(root, std::string(water::kEsferas));
     Node* spheres[7]{};
-    for (int k = 1; k <= 4; ++k) spheres[k] = &sensorSphere(group, num("esfera", k), kOutletPos[k], 1.0f, false);
+    for (int k = 1; k <= 4; ++k)
+        spheres[k] = &sensorSphere(group, num("esfera", k), kOutletPos[k], 1.0f, false);
 
     Node& noEntra = child(root, "planoNoEntra", {0, 3.5f, 0});
     noEntra.add<platform::MeshRenderer>(platform::meshes::plane(16, 16), waterMaterial(1));

@@ -14,9 +14,13 @@ void setMaterial(Node* n, const MaterialPtr& m) {
 
 // ---------------------------------------------------------------- FuenteCubetaB
 
-AguasControlB* FuenteCubetaB::basinJunction() { return dynamic_cast<AguasControlB*>(junction()); }
+AguasControlB* FuenteCubetaB::basinJunction() {
+    return dynamic_cast<AguasControlB*>(junction());
+}
 
-void FuenteCubetaB::onCreated() { junction(); }
+void FuenteCubetaB::onCreated() {
+    junction();
+}
 
 void FuenteCubetaB::onFirstRun() {
     numOrigen5 = 0;
@@ -24,7 +28,8 @@ void FuenteCubetaB::onFirstRun() {
 }
 
 bool FuenteCubetaB::callOperation(std::string_view name, const platform::OpArg& arg) {
-    return platform::dispatch<FuenteCubetaB>(this, name, arg, {{"doActivarEsfera", &FuenteCubetaB::doActivarEsfera}});
+    return platform::dispatch<FuenteCubetaB>(this, name, arg,
+                                             {{"doActivarEsfera", &FuenteCubetaB::doActivarEsfera}});
 }
 
 void FuenteCubetaB::onTriggerStart(platform::Volume& other) {
@@ -33,7 +38,8 @@ void FuenteCubetaB::onTriggerStart(platform::Volume& other) {
     colorCubeta1 = colourOr(tagcolor, colorCubeta1, maxColour_);
     if (colorCubeta1 != colorCubeta) {
         if (onObjetoLayer(v) && origen != 5) {
-            if (colorCubeta1 >= 1 && colorCubeta1 <= 4) setMaterial(planoNoEntra, materialColor[colorCubeta1]);
+            if (colorCubeta1 >= 1 && colorCubeta1 <= 4)
+                setMaterial(planoNoEntra, materialColor[colorCubeta1]);
             show(planoNoEntra);
         }
         return;
@@ -148,7 +154,8 @@ void FuenteCubetaB::doExit() {
 }
 
 bool FuenteCubetaB::doCheckCollision5() {
-    checkCollision5 = runtime().collision().overlapSphere(node().position(), sphereRadius, mascaraObjeto).size() >= 2;
+    checkCollision5 =
+        runtime().collision().overlapSphere(node().position(), sphereRadius, mascaraObjeto).size() >= 2;
     return checkCollision5;
 }
 

@@ -13,7 +13,8 @@ void setMaterial(Node* n, const MaterialPtr& m) {
 struct SideConst {
     float probeX, probeZ, turn, sphereX, sphereZ;
 };
-constexpr SideConst kSide[5] = {{0, 0, 0, 0, 0}, {-20, 0, 90, -2, 0}, {0, 20, 180, 0, 2}, {20, 0, -90, 2, 0}, {0, -20, 0, 0, -2}};
+constexpr SideConst kSide[5] = {
+    {0, 0, 0, 0, 0}, {-20, 0, 90, -2, 0}, {0, 20, 180, 0, 2}, {20, 0, -90, 2, 0}, {0, -20, 0, 0, -2}};
 
 struct Placement {
     float y;
@@ -55,11 +56,20 @@ void CascadeBase::placeAlongSide(float offset) {
     var_x = 0;
     var_z = 0;
     switch (side()) {
-    case 1: var_x = -offset; break;
-    case 2: var_z = offset; break;
-    case 3: var_x = offset; break;
-    case 4: var_z = -offset; break;
-    default: break;
+        case 1:
+            var_x = -offset;
+            break;
+        case 2:
+            var_z = offset;
+            break;
+        case 3:
+            var_x = offset;
+            break;
+        case 4:
+            var_z = -offset;
+            break;
+        default:
+            break;
     }
 }
 
@@ -80,7 +90,11 @@ void CascadaTest::onFirstRun() {
     color_old = 1;
     hide(esferaFiltrante);
     sideConstants();
-    static constexpr SideConst edge[5] = {{0, 0, 0, 0, 0}, {-12, 0, 90, -1.207f, 0}, {0, 12, 180, 0, 1.207f}, {12, 0, -90, 1.207f, 0}, {0, -12, 0, 0, -1.207f}};
+    static constexpr SideConst edge[5] = {{0, 0, 0, 0, 0},
+                                          {-12, 0, 90, -1.207f, 0},
+                                          {0, 12, 180, 0, 1.207f},
+                                          {12, 0, -90, 1.207f, 0},
+                                          {0, -12, 0, 0, -1.207f}};
     const SideConst& e = edge[side()];
     distancia_x1 = e.probeX;
     distancia_z1 = e.probeZ;
@@ -370,7 +384,8 @@ void CascadaSalida::onFrame() {
     if (altura_old == altura) return;
     removeCascadeClone();
     Vec3 s{0.25f, 0.24f, 0.17f};
-    cascada = cloneLocal(runtime(), prefabCascada, node(), {2.19f, -1.76f, var_z}, Quat::euler(0, var_rota, 0), &s);
+    cascada =
+        cloneLocal(runtime(), prefabCascada, node(), {2.19f, -1.76f, var_z}, Quat::euler(0, var_rota, 0), &s);
     if (esferaSalida) {
         esferaSalida->setLocalPosition({varx_esfera, -1.6f, varz_esfera});
         show(esferaSalida);
@@ -440,7 +455,8 @@ void EndCascada::activaEsferaSalida() {
 }
 
 bool EndCascada::callOperation(std::string_view name, const platform::OpArg& arg) {
-    return platform::dispatch<EndCascada>(this, name, arg, {{"activaEsferaSalida", &EndCascada::activaEsferaSalida}});
+    return platform::dispatch<EndCascada>(this, name, arg,
+                                          {{"activaEsferaSalida", &EndCascada::activaEsferaSalida}});
 }
 
 }  // namespace water

@@ -57,9 +57,9 @@ public:
     Node* planoCurvo = nullptr;
     Node* planoFin = nullptr;
     MaterialPtr materialColor[5];
-    TemplateRef prefabCas_1[5]{};  // drops 1..3
-    TemplateRef prefabCas_2[5]{};  // drops 4..5
-    TemplateRef prefabUnionN[5]{}; // closing clone
+    TemplateRef prefabCas_1[5]{};   // drops 1..3
+    TemplateRef prefabCas_2[5]{};   // drops 4..5
+    TemplateRef prefabUnionN[5]{};  // closing clone
     std::uint32_t mascaraDefault = 0;
     float sphereRadius1 = 2.0f;
     float var_x1 = 0, var_z1 = 0, var_rota1 = 0, distancia_x1 = 0, distancia_z1 = 0;

@@ -19,7 +19,9 @@ int colourOr(std::string_view tag, int previous, int maxColour) {
     return (n >= 1 && n <= maxColour) ? n : previous;
 }
 
-int objetoLayer() { return platform::layers::byName(kLayerObjeto); }
+int objetoLayer() {
+    return platform::layers::byName(kLayerObjeto);
+}
 
 bool onObjetoLayer(const Node& n) {
     int l = objetoLayer();
@@ -27,7 +29,8 @@ bool onObjetoLayer(const Node& n) {
 }
 
 Vec3 originProbeOffset(int side) {
-    static constexpr std::array<Vec3, 6> offsets{Vec3{0, 0, 0}, {-8, 0, 0}, {0, 0, 8}, {8, 0, 0}, {0, 0, -8}, {0, 0, 0}};
+    static constexpr std::array<Vec3, 6> offsets{Vec3{0, 0, 0}, {-8, 0, 0}, {0, 0, 8},
+                                                 {8, 0, 0},     {0, 0, -8}, {0, 0, 0}};
     return (side >= 1 && side <= 5) ? offsets[side] : Vec3{};
 }
 
@@ -63,7 +66,8 @@ Node* NodeRef::get() const {
     return node_->removalPending() ? nullptr : node_;
 }
 
-Node* cloneLocal(platform::Runtime& rt, TemplateRef t, Node& parent, Vec3 localPos, Quat turn, const Vec3* localScale) {
+Node* cloneLocal(platform::Runtime& rt, TemplateRef t, Node& parent, Vec3 localPos, Quat turn,
+                 const Vec3* localScale) {
     if (!t) return nullptr;
     Node* n = rt.instantiate(t, localPos, turn, &parent);
     if (!n) return nullptr;

@@ -23,10 +23,10 @@ using platform::Vec3;
 constexpr int kSides = 6;
 
 // Names the water network relies on.
-inline constexpr std::string_view kLayerObjeto = "Objeto";  // sensor spheres
-inline constexpr std::string_view kTagMap1 = "Map1";        // piece top without a centre inlet
-inline constexpr std::string_view kEsferas = "esferas";     // sphere group of a block
-inline constexpr std::string_view kEsferaCas = "esferaCas"; // cascade spheres EndCascada shows
+inline constexpr std::string_view kLayerObjeto = "Objeto";   // sensor spheres
+inline constexpr std::string_view kTagMap1 = "Map1";         // piece top without a centre inlet
+inline constexpr std::string_view kEsferas = "esferas";      // sphere group of a block
+inline constexpr std::string_view kEsferaCas = "esferaCas";  // cascade spheres EndCascada shows
 
 // Colour number 1..4 of a colour tag "color1".."color4"; 0 for any other tag.
 int colourNumber(std::string_view tag);
@@ -83,8 +83,12 @@ void removeClone(platform::Runtime& rt, Node*& clone);
 inline void show(Node* n, bool on = true) {
     if (n) n->setActive(on);
 }
-inline void hide(Node* n) { show(n, false); }
-inline bool shown(const Node* n) { return n && n->activeSelf(); }
+inline void hide(Node* n) {
+    show(n, false);
+}
+inline bool shown(const Node* n) {
+    return n && n->activeSelf();
+}
 void setTag(Node* n, std::string_view tag);
 
 }  // namespace water

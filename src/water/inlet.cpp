@@ -9,7 +9,9 @@ namespace water {
 namespace {
 constexpr float kSideTurn[5] = {0, 0, 90, 180, -90};  // inflow turn by side 1..4
 
-Quat turnY(float deg) { return Quat::euler(0, deg, 0); }
+Quat turnY(float deg) {
+    return Quat::euler(0, deg, 0);
+}
 
 void setMaterial(Node* n, const MaterialPtr& m) {
     if (!n || !m) return;
@@ -47,7 +49,9 @@ void Inlet::hideOutletsAndCascades() {
 
 // ---------------------------------------------------------------- FuenteTest1
 
-void FuenteTest1::onCreated() { junction(); }
+void FuenteTest1::onCreated() {
+    junction();
+}
 
 void FuenteTest1::onFirstRun() {
     numOrigen5 = 0;
@@ -171,9 +175,11 @@ void FuenteTest1::doTratarDirecciones() {
         int code;
         float offset, turn;
     };
-    static constexpr ArmCode arms[5][2] = {
-        {{0, 0, 0}, {0, 0, 0}}, {{1, 0, 0}, {5, 0.5f, 180}}, {{3, 0, 90}, {7, 0.5f, -90}},
-        {{1, 0.5f, 0}, {5, 0, 180}}, {{3, 0.5f, 90}, {7, 0, -90}}};
+    static constexpr ArmCode arms[5][2] = {{{0, 0, 0}, {0, 0, 0}},
+                                           {{1, 0, 0}, {5, 0.5f, 180}},
+                                           {{3, 0, 90}, {7, 0.5f, -90}},
+                                           {{1, 0.5f, 0}, {5, 0, 180}},
+                                           {{3, 0.5f, 90}, {7, 0, -90}}};
     for (int k = 1; k <= 4; ++k) {
         if (!esf[k] && k != origen) continue;
         Node* p = plano[k];
@@ -290,7 +296,8 @@ void FuenteTest1::onFrame() {
 }
 
 void FuenteTest1::doCheckCollision5() {
-    checkCollision5 = runtime().collision().overlapSphere(node().position(), sphereRadius, mascaraObjeto).size() > 1;
+    checkCollision5 =
+        runtime().collision().overlapSphere(node().position(), sphereRadius, mascaraObjeto).size() > 1;
 }
 
 void FuenteTest1::doReceivefromAguas() {
@@ -314,7 +321,8 @@ void FuenteTest1::doProcessUnionAguas() {
     AguasControl* j = junction();
     int c = j ? colourNumber(j->hayColor) : 0;
     if (c >= 1) prefabUnion = prefabUnionN[c];
-    static constexpr Vec3 pos[5] = {{0, 0, 0}, {-12.07f, -1.4f, 0}, {0, -1.4f, 12.07f}, {12.07f, -1.4f, 0}, {0, -1.4f, -12.07f}};
+    static constexpr Vec3 pos[5] = {
+        {0, 0, 0}, {-12.07f, -1.4f, 0}, {0, -1.4f, 12.07f}, {12.07f, -1.4f, 0}, {0, -1.4f, -12.07f}};
     static constexpr float turn[5] = {0, 90, 180, -90, 0};
     if (origen >= 1 && origen <= 4) {
         remove(Agua2);
@@ -429,7 +437,8 @@ void FuenteTest3::doInstanciarAgua() {
 void FuenteTest3::doInstanciarAgua1() {
     if (!triggered) return;
     if (creaAgua) {
-        static constexpr Vec3 pos[6] = {{0, 0, 0}, {-14.8f, -3.28f, 0}, {0, -3.28f, 14.8f}, {14.8f, -3.28f, 0}, {0, -3.28f, -14.8f}, {-14.8f, -3.28f, 0}};
+        static constexpr Vec3 pos[6] = {{0, 0, 0},          {-14.8f, -3.28f, 0}, {0, -3.28f, 14.8f},
+                                        {14.8f, -3.28f, 0}, {0, -3.28f, -14.8f}, {-14.8f, -3.28f, 0}};
         static constexpr float turn[6] = {0, -90, 0, 90, 180, -90};
         if (origen >= 1 && origen <= 5) {
             Vec3 s{3.09f, 3, 2.8f};
@@ -595,7 +604,9 @@ void FuenteTest::arriveOlder(platform::Volume& other) {
 
 void FuenteTest::fill() {
     if (!activarFuente) return;
-    static constexpr Vec3 pos[6] = {{0, 0, 0}, {-13.1f, -3.7f, 0}, {-0.2f, -3.7f, 11.9f}, {12.4f, -3.7f, 0.8f}, {0, -3.7f, -12.5f}, {0, -3.7f, -12.5f}};
+    static constexpr Vec3 pos[6] = {
+        {0, 0, 0},          {-13.1f, -3.7f, 0}, {-0.2f, -3.7f, 11.9f}, {12.4f, -3.7f, 0.8f},
+        {0, -3.7f, -12.5f}, {0, -3.7f, -12.5f}};
     static constexpr float turn[6] = {0, -90, 0, 90, 180, 180};
     bool hasSide = (origen >= 1 && origen <= 4) || (origen == 5 && side5Inflow_);
     if (!hasSide) return;

@@ -129,11 +129,11 @@ public:
     bool dejarpasar = false;
     bool creaAgua = false;
 
-    TemplateRef prefabAguaBN[5]{};    // falling water per colour
-    TemplateRef prefabAguaCN[5]{};    // side walls per colour (Azul, Verde, Z, Ro)
+    TemplateRef prefabAguaBN[5]{};  // falling water per colour
+    TemplateRef prefabAguaCN[5]{};  // side walls per colour (Azul, Verde, Z, Ro)
     TemplateRef prefabAguaDN[5]{};
-    TemplateRef prefabChorroN[5]{};   // jets per colour
-    TemplateRef prefabBigN[5]{};      // large fountains per colour
+    TemplateRef prefabChorroN[5]{};  // jets per colour
+    TemplateRef prefabBigN[5]{};     // large fountains per colour
     TemplateRef prefabAguaB = nullptr, prefabAguaC = nullptr, prefabAguaD = nullptr;
     TemplateRef prefabFuente = nullptr, prefabFuenteBig = nullptr;
     Node *Agua4 = nullptr, *Agua5 = nullptr, *Agua6 = nullptr, *Agua7 = nullptr, *Agua8 = nullptr;

@@ -80,7 +80,8 @@ void skyboxColorchange::onFirstRun() {
     RandNo = randomIndex(static_cast<int>(allcolor.size()));
     platform::log::write("Number is:=" + std::to_string(RandNo));
     if (RandNo >= static_cast<int>(allcolor.size())) return;
-    if (auto& sky = platform::renderSettings().sky) sky->setColor("_Tint", allcolor[static_cast<std::size_t>(RandNo)]);
+    if (auto& sky = platform::renderSettings().sky)
+        sky->setColor("_Tint", allcolor[static_cast<std::size_t>(RandNo)]);
     if (RandNo < static_cast<int>(particles.size())) {
         for (Node* p : particles) hide(p);
         show(particles[static_cast<std::size_t>(RandNo)]);

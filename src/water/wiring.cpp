@@ -20,45 +20,69 @@ void removeNode(platform::Runtime& rt, Node*& n) {
 
 bool AguaControl::ori(int side) const {
     switch (side) {
-    case 1: return ori1;
-    case 2: return ori2;
-    case 3: return ori3;
-    case 4: return ori4;
-    case 5: return ori5;
-    case 6: return ori6;
-    default: return false;
+        case 1:
+            return ori1;
+        case 2:
+            return ori2;
+        case 3:
+            return ori3;
+        case 4:
+            return ori4;
+        case 5:
+            return ori5;
+        case 6:
+            return ori6;
+        default:
+            return false;
     }
 }
 
 int AguaControl::dirCentro(int side) const {
     switch (side) {
-    case 1: return dirCentro1;
-    case 2: return dirCentro2;
-    case 3: return dirCentro3;
-    case 4: return dirCentro4;
-    default: return 0;
+        case 1:
+            return dirCentro1;
+        case 2:
+            return dirCentro2;
+        case 3:
+            return dirCentro3;
+        case 4:
+            return dirCentro4;
+        default:
+            return 0;
     }
 }
 
 Node* AguaControl::origen(int side) const {
     switch (side) {
-    case 1: return origen1;
-    case 2: return origen2;
-    case 3: return origen3;
-    case 4: return origen4;
-    case 5: return origen5;
-    case 6: return origen6;
-    default: return nullptr;
+        case 1:
+            return origen1;
+        case 2:
+            return origen2;
+        case 3:
+            return origen3;
+        case 4:
+            return origen4;
+        case 5:
+            return origen5;
+        case 6:
+            return origen6;
+        default:
+            return nullptr;
     }
 }
 
 Node* AguaControl::cascada(int side) const {
     switch (side) {
-    case 1: return cascada1;
-    case 2: return cascada2;
-    case 3: return cascada3;
-    case 4: return cascada4;
-    default: return nullptr;
+        case 1:
+            return cascada1;
+        case 2:
+            return cascada2;
+        case 3:
+            return cascada3;
+        case 4:
+            return cascada4;
+        default:
+            return nullptr;
     }
 }
 
@@ -122,41 +146,62 @@ void wireChannel(AguaControl& w, AguaControlC* goal) {
 }
 }  // namespace
 
-void AguaControl::onFirstRun() { wireChannel(*this, nullptr); }
+void AguaControl::onFirstRun() {
+    wireChannel(*this, nullptr);
+}
 
-void AguaControlC::onFirstRun() { wireChannel(*this, this); }
+void AguaControlC::onFirstRun() {
+    wireChannel(*this, this);
+}
 
 // ---------------------------------------------------------------- AguaControlCubB
 
 bool AguaControlCubB::ori(int side) const {
     switch (side) {
-    case 1: return ori1;
-    case 2: return ori2;
-    case 3: return ori3;
-    case 4: return ori4;
-    case 5: return ori5;
-    default: return false;
+        case 1:
+            return ori1;
+        case 2:
+            return ori2;
+        case 3:
+            return ori3;
+        case 4:
+            return ori4;
+        case 5:
+            return ori5;
+        default:
+            return false;
     }
 }
 
 Node* AguaControlCubB::origen(int side) const {
     switch (side) {
-    case 1: return origen1;
-    case 2: return origen2;
-    case 3: return origen3;
-    case 4: return origen4;
-    case 5: return origen5;
-    default: return nullptr;
+        case 1:
+            return origen1;
+        case 2:
+            return origen2;
+        case 3:
+            return origen3;
+        case 4:
+            return origen4;
+        case 5:
+            return origen5;
+        default:
+            return nullptr;
     }
 }
 
 Node* AguaControlCubB::cascada(int side) const {
     switch (side) {
-    case 1: return cascada1;
-    case 2: return cascada2;
-    case 3: return cascada3;
-    case 4: return cascada4;
-    default: return nullptr;
+        case 1:
+            return cascada1;
+        case 2:
+            return cascada2;
+        case 3:
+            return cascada3;
+        case 4:
+            return cascada4;
+        default:
+            return nullptr;
     }
 }
 

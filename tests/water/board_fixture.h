@@ -23,7 +23,9 @@ using platform::Vec3;
 
 constexpr float kStep = 0.02f;  // one physics step per frame
 
-inline Vec3 cell(int x, int z, int level) { return {float(x), 3.95f + 7.92f * float(level), float(z)}; }
+inline Vec3 cell(int x, int z, int level) {
+    return {float(x), 3.95f + 7.92f * float(level), float(z)};
+}
 
 class Board {
 public:
@@ -53,7 +55,8 @@ public:
     }
 
     // A channel block open on `open` (side numbers), with centre directions.
-    Node& channel(int x, int z, int level, std::initializer_list<int> open, std::initializer_list<int> dir = {1, 0, 5, 0}) {
+    Node& channel(int x, int z, int level, std::initializer_list<int> open,
+                  std::initializer_list<int> dir = {1, 0, 5, 0}) {
         Node& root = block("Canal", x, z, level);
         auto* w = controller(root, content::kCanal, 0.1f)->get<water::AguaControl>();
         for (int s : open) setOri(*w, s);
@@ -78,15 +81,18 @@ public:
         Node& root = block("Hierba", x, z, level, false);
         auto* w = controller(root, content::kFuente, 1.0f)->get<water::AguaControlFuente>();
         w->color = colour;
-        for (int s : sides) (s == 1 ? w->cascada1 : s == 2 ? w->cascada2 : s == 3 ? w->cascada3 : w->cascada4) = true;
+        for (int s : sides)
+            (s == 1 ? w->cascada1 : s == 2 ? w->cascada2 : s == 3 ? w->cascada3 : w->cascada4) = true;
         return root;
     }
 
-    Node& basin(int x, int z, int level, int colour, std::initializer_list<int> open = {1, 2, 3, 4}, int tipoFuente = 1,
-                bool counted = true) {
+    Node& basin(int x, int z, int level, int colour, std::initializer_list<int> open = {1, 2, 3, 4},
+                int tipoFuente = 1, bool counted = true) {
         Node& root = block("CubaFuente", x, z, level, false);
-        auto* w = controller(root, counted ? content::kCubetaB : content::kCubetaC, 0.1f)->get<water::AguaControlCubB>();
-        for (int s : open) (s == 1 ? w->ori1 : s == 2 ? w->ori2 : s == 3 ? w->ori3 : s == 4 ? w->ori4 : w->ori5) = true;
+        auto* w = controller(root, counted ? content::kCubetaB : content::kCubetaC, 0.1f)
+                      ->get<water::AguaControlCubB>();
+        for (int s : open)
+            (s == 1 ? w->ori1 : s == 2 ? w->ori2 : s == 3 ? w->ori3 : s == 4 ? w->ori4 : w->ori5) = true;
         w->color = colour;
         w->tipoFuente = tipoFuente;
         return root;
@@ -113,12 +119,16 @@ public:
             if (c->name().find("AguaControl") == 0) return c;
         return nullptr;
     }
-    static water::AguasControl& junction(Node& root) { return *agua(root)->child("aguas")->get<water::AguasControl>(); }
+    static water::AguasControl& junction(Node& root) {
+        return *agua(root)->child("aguas")->get<water::AguasControl>();
+    }
     static bool wet(Node& root) {
         int h = junction(root).hayOrigen;
         return h != 0;
     }
-    static Node* inletNode(Node& root, int side) { return agua(root)->child("entrada" + std::to_string(side)); }
+    static Node* inletNode(Node& root, int side) {
+        return agua(root)->child("entrada" + std::to_string(side));
+    }
     template <class T = water::Inlet>
     static T* inlet(Node& root, int side) {
         Node* n = inletNode(root, side);
@@ -148,7 +158,12 @@ public:
 
 private:
     static void setOri(water::AguaControl& w, int s) {
-        (s == 1 ? w.ori1 : s == 2 ? w.ori2 : s == 3 ? w.ori3 : s == 4 ? w.ori4 : s == 5 ? w.ori5 : w.ori6) = true;
+        (s == 1   ? w.ori1
+         : s == 2 ? w.ori2
+         : s == 3 ? w.ori3
+         : s == 4 ? w.ori4
+         : s == 5 ? w.ori5
+                  : w.ori6) = true;
     }
     static void setDir(water::AguaControl& w, int k, int d) {
         (k == 1 ? w.dirCentro1 : k == 2 ? w.dirCentro2 : k == 3 ? w.dirCentro3 : w.dirCentro4) = d;

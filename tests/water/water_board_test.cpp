@@ -160,7 +160,8 @@ TEST(WaterDrain, LiftingABlockDrainsDownstreamPieceByPieceAndRefillsWhenPlaced) 
     EXPECT_FALSE(Board::outlet(c, 3)->activeSelf());
     EXPECT_FALSE(Board::cascade(c, 3)->activeSelf());
 
-    for (auto* j : b.rt.findAll<water::AguasControl>()) EXPECT_NE(j->hayOrigen, 9) << "no junction stays searching";
+    for (auto* j : b.rt.findAll<water::AguasControl>())
+        EXPECT_NE(j->hayOrigen, 9) << "no junction stays searching";
 
     b.place(a, 20, 0, 0);
     b.run(4.0f);
@@ -429,7 +430,11 @@ TEST(WaterGoals, GoalPieceFiltersColourAndBringsOneMarker) {
         int tipoPieza, accepted, water;
         bool fills;
     };
-    for (Case k : {Case{3, 2, 2, true}, {3, 2, 1, false}, {2, 1, 1, true}, {4, 3, 3, true}, {6, 1, 1, true},
+    for (Case k : {Case{3, 2, 2, true},
+                   {3, 2, 1, false},
+                   {2, 1, 1, true},
+                   {4, 3, 3, true},
+                   {6, 1, 1, true},
                    {1, 2, 1, true}}) {
         SCOPED_TRACE("tipoPieza " + std::to_string(k.tipoPieza) + " water " + std::to_string(k.water));
         Board b;
@@ -445,10 +450,10 @@ TEST(WaterGoals, GoalPieceFiltersColourAndBringsOneMarker) {
 
 TEST(WaterGoals, ARefusedColourHandedOverByTheSearchLeavesThePieceDry) {
     Board b;
-    b.fountain(0, 0, 0, 1, {3});                    // colour 1 at side 1: refused
-    Node& feed3 = b.channel(40, 0, 0, {1, 3});      // colour 2 at side 3, first
+    b.fountain(0, 0, 0, 1, {3});                // colour 1 at side 1: refused
+    Node& feed3 = b.channel(40, 0, 0, {1, 3});  // colour 2 at side 3, first
     b.fountain(60, 0, 0, 2, {1});
-    b.fountain(20, -60, 0, 2, {2});                 // colour 2 at side 4, later
+    b.fountain(20, -60, 0, 2, {2});  // colour 2 at side 4, later
     b.channel(20, -40, 0, {2, 4}, {0, 0, 0, 0});
     b.channel(20, -20, 0, {2, 4}, {0, 0, 0, 0});
     Node& g = b.goal(20, 0, 0, 2, 3, {1, 3, 4}, {1, 0, 5, 7});

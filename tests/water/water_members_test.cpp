@@ -20,7 +20,8 @@ TEST(WaterColours, TagsAndNumbers) {
         const char* tag;
         int number;
     };
-    for (Case c : {Case{"color1", 1}, {"color4", 4}, {"color5", 0}, {"color", 0}, {"Untagged", 0}, {"color12", 0}})
+    for (Case c :
+         {Case{"color1", 1}, {"color4", 4}, {"color5", 0}, {"color", 0}, {"Untagged", 0}, {"color12", 0}})
         EXPECT_EQ(water::colourNumber(c.tag), c.number) << c.tag;
     EXPECT_EQ(water::colourTag(3), "color3");
     EXPECT_EQ(water::colourTag(0), "");
@@ -38,7 +39,8 @@ struct Rig {
 
     Rig() { piece.setPosition({0, 3.95f, 0}); }
 
-    Node& sphere(Node& parent, const std::string& name, Vec3 pos, bool shown, const std::string& tag = "Untagged") {
+    Node& sphere(Node& parent, const std::string& name, Vec3 pos, bool shown,
+                 const std::string& tag = "Untagged") {
         Node& n = rt.createNode(name, &parent);
         n.setLocalPosition(pos);
         auto& v = n.add<platform::SphereVolume>();
@@ -371,7 +373,8 @@ TEST(WaterChannel, TPieceFedAtSideOneShowsItsOutletsAndArms) {
     auto* r = surface("plano2")->get<platform::MeshRenderer>();
     EXPECT_EQ(r->sharedMaterial()->color.b, content::waterMaterial(1)->color.b);
     EXPECT_FLOAT_EQ(surface("plano2")->get<water::scrollTest1>()->scrollSpeed_X, 0.8f);
-    EXPECT_EQ(Board::inlet<water::FuenteTest1>(t, 1)->Agua1, nullptr) << "the inflow goes once the surfaces show";
+    EXPECT_EQ(Board::inlet<water::FuenteTest1>(t, 1)->Agua1, nullptr)
+        << "the inflow goes once the surfaces show";
 }
 
 TEST(WaterChannel, AVolumeOfAnotherLayerPassingThroughKeepsTheCascadesDown) {
@@ -478,7 +481,8 @@ TEST(WaterBasinSearch, BasinJunctionIgnoresOtherColoursAtTheProbe) {
 TEST(WaterVisuals, ScrollerOffsetKeepsTheSignOfItsArgument) {
     Board b;
     Node& n = b.rt.createNode("plano");
-    auto& r = n.add<platform::MeshRenderer>(platform::meshes::plane(1, 1), std::make_shared<platform::Material>());
+    auto& r =
+        n.add<platform::MeshRenderer>(platform::meshes::plane(1, 1), std::make_shared<platform::Material>());
     auto& s = n.add<water::scrollTest1>();
     s.rend = &r;
     s.scrollSpeed_X = -0.8f;
@@ -498,7 +502,8 @@ TEST(WaterVisuals, SphereInsideACascadeTakesItsColourAndScrollsVertically) {
     auto sheetMat = std::make_shared<platform::Material>(platform::Color{0.1f, 0.2f, 0.9f, 1});
     sheet.add<platform::MeshRenderer>(platform::meshes::quad(1, 1), sheetMat);
     Node& sphere = b.rt.createNode("Sphere", &casc);
-    auto& r = sphere.add<platform::MeshRenderer>(platform::meshes::sphere(1), std::make_shared<platform::Material>());
+    auto& r = sphere.add<platform::MeshRenderer>(platform::meshes::sphere(1),
+                                                 std::make_shared<platform::Material>());
     auto& s = sphere.add<water::scrollTest1>();
     s.rend = &r;
     s.scrollSpeed_Y = 0.1f;
@@ -514,7 +519,8 @@ TEST(WaterVisuals, ObjectColorsAndSkyWithOneChoicePickIndexZero) {
     platform::log::Capture log;
     platform::renderSettings().sky = platform::Material::makeSky();
     Node& backdrop = b.rt.createNode("fondo");
-    backdrop.add<platform::MeshRenderer>(platform::meshes::quad(1, 1), std::make_shared<platform::Material>());
+    backdrop.add<platform::MeshRenderer>(platform::meshes::quad(1, 1),
+                                         std::make_shared<platform::Material>());
     Node& fx = b.rt.createNode("particulas");
     fx.setActive(false);
     auto mat = std::make_shared<platform::Material>(platform::Color{0.3f, 0.3f, 0.3f, 1}, "Fondo1");
