@@ -100,6 +100,11 @@ TEST_F(BoardTest, GoalDiscTakesTheColourOfTheName) {
     EXPECT_EQ(materialName(pieces[0]->child("circulo")), "Disco4");
     EXPECT_EQ(pieces[1]->get<board::ControlPiezaC>()->color, 0);
     EXPECT_EQ(materialName(pieces[1]->child("circulo")), "DiscoBase");
+    if (Node* agua = pieces[1]->get<board::ControlPiezaC>()->agua()) {
+        auto* w = agua->getInChildren<water::AguaControlC>(true);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->colorCubeta, 0);
+    }
 }
 
 // ---- plants ----
@@ -208,6 +213,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlantTurns,
                                            TurnCase{"LadrilloLateral2", 90, 10},
                                            TurnCase{"LadrilloLateral3", -180, 10},
                                            TurnCase{"LadrilloLateral4", -90, 10}));
+
+TEST_F(BoardTest, MovableBlockWithTextureFourGetsNoPlants) {
+    rt.defineTemplate("BloqueRectaFlores", [this](Node& root) {
+        rt.findTemplate("BloqueRecta")->build(root);
+        root.get<board::ControlPieza>()->esTextura4 = true;
+    });
+    packageLevel(record({{"BloqueRectaFlores", kGround, "A"}}));
+    startLoader({rt.findTemplate("BloqueRectaFlores")});
+    ASSERT_EQ(livePieces().size(), 1u);
+    Node* piece = livePieces()[0];
+    EXPECT_TRUE(piece->get<board::ControlPieza>()->esTextura4);
+    EXPECT_EQ(count(*piece, content::kPlantaFlor) + count(*piece, content::kPlantaMata) +
+                  count(*piece, content::kPlantaCesped),
+              0);
+    EXPECT_EQ(materialName(piece->child("objeto")), "HierbaTextura2");
+    EXPECT_EQ(piece->child("objeto")->layer(), layer("bloque"));
+}
 
 // ---- tags and layers ----
 
