@@ -111,8 +111,6 @@ struct Entry {
     Node* node = nullptr;
     // What the shape was computed from.
     std::uint64_t version = 0;
-    Vec3 pCenter, pSize;
-    float pRadius = 0;
     bool trigger = false;
     bool sphere = false;
     bool live = false;       // as last reported by the volume
@@ -170,7 +168,12 @@ struct CollisionWorld::Impl {
     // version the shape was computed at; kept apart so the walk over them stays compact.
     struct Watch {
         Node* node = nullptr;
+        Volume* vol = nullptr;
         std::uint64_t version = 0;
+        Vec3 center, size;  // the shape fields read (a sphere's radius in size.x)
+        bool trigger = false;
+        bool sphere = false;
+        bool bounded = false;  // in the grid (not the large list): counts for the ray region
     };
     std::vector<Watch> watch;
     std::vector<std::uint32_t> pendingShape;  // slots that became live since the last sync
@@ -241,6 +244,7 @@ struct CollisionWorld::Impl {
                     for (int z = r.z0; z <= r.z1; ++z) eraseUnordered(grid.get(cellKey(x, y, z)), i);
         }
         e.inGrid = false;
+        watch[i].bounded = false;
     }
 
     void regrid(std::uint32_t i) {
@@ -252,12 +256,14 @@ struct CollisionWorld::Impl {
         CellRange r = rangeOf(e.shape.bounds);
         bool isLarge = r.count() > kMaxCellsPerVolume;
         if (e.inGrid && !e.large && !isLarge && r == e.cells) {
+            watch[i].bounded = true;
             growBounds(e.shape.bounds);
             return;
         }
         unplace(i);
         e.large = isLarge;
         e.inGrid = true;
+        watch[i].bounded = !isLarge;
         if (isLarge) {
             e.largeIndex = static_cast<std::int32_t>(large.size());
             large.push_back(i);
@@ -270,29 +276,30 @@ struct CollisionWorld::Impl {
         growBounds(e.shape.bounds);
     }
 
-    bool paramsChanged(const Entry& e) const {
-        if (e.vol->isTrigger != e.trigger) return true;
-        if (e.sphere) {
-            const auto& s = static_cast<const SphereVolume&>(*e.vol);
-            return !(s.center == e.pCenter) || !(s.radius == e.pRadius);
+    bool paramsChanged(const Watch& w) const {
+        if (w.vol->isTrigger != w.trigger) return true;
+        if (w.sphere) {
+            const auto& s = static_cast<const SphereVolume&>(*w.vol);
+            return !(s.center == w.center) || !(s.radius == w.size.x);
         }
-        const auto& b = static_cast<const BoxVolume&>(*e.vol);
-        return !(b.center == e.pCenter) || !(b.size == e.pSize);
+        const auto& b = static_cast<const BoxVolume&>(*w.vol);
+        return !(b.center == w.center) || !(b.size == w.size);
     }
 
     void refresh(std::uint32_t i) {
         Entry& e = entries[i];
         e.version = e.node->transformVersion();
-        watch[i] = {e.node, e.version};
         e.trigger = e.vol->isTrigger;
+        Watch& wt = watch[i];
+        wt = {e.node, e.vol, e.version, {}, {}, e.trigger, e.sphere};
         if (e.sphere) {
             const auto& s = static_cast<const SphereVolume&>(*e.vol);
-            e.pCenter = s.center;
-            e.pRadius = s.radius;
+            wt.center = s.center;
+            wt.size = {s.radius, 0, 0};
         } else {
             const auto& b = static_cast<const BoxVolume&>(*e.vol);
-            e.pCenter = b.center;
-            e.pSize = b.size;
+            wt.center = b.center;
+            wt.size = b.size;
         }
         e.layer = e.node->layer();
         e.shape = shapes::worldShapeOf(*e.vol);
@@ -323,10 +330,10 @@ struct CollisionWorld::Impl {
         // The full walk also shrinks the occupied region back to what is there now.
         boundsEmpty = true;
         for (std::uint32_t i = 0; i < watch.size(); ++i) {
-            if (!watch[i].node) continue;
-            Entry& e = entries[i];
-            if (watch[i].node->transformVersion() != watch[i].version || paramsChanged(e)) refresh(i);
-            if (e.inGrid && !e.large) growBounds(e.shape.bounds);
+            const Watch& wt = watch[i];
+            if (!wt.node) continue;
+            if (wt.node->transformVersion() != wt.version || paramsChanged(wt)) refresh(i);
+            if (wt.bounded) growBounds(boxes[i]);
         }
     }
 
