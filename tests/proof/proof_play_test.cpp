@@ -60,4 +60,14 @@ TEST(ProofPlay, EachBoardIsUnsolvedUntilItsScriptDragsTheBlocksIntoPlace) {
     }
 }
 
+// Real drags drain as well: once the chain of basins is solved, carrying away the block that feeds
+// it takes both markers away again (the level stays completed).
+TEST(ProofPlay, CarryingTheFeedOutOfTheSolvedChainDrainsBothBasins) {
+    const std::string script = std::string(ACEQUIA_SCRIPTS) + "/proof109-drain.txt";
+    const Outcome played = runAcequia("--headless --level 109 --script " + script + " --frames 60 --report");
+    ASSERT_EQ(played.code, 0) << played.out;
+    EXPECT_EQ(field(played.out, "markers"), "0") << played.out;
+    EXPECT_EQ(field(played.out, "solved"), "true") << played.out;
+}
+
 }  // namespace

@@ -292,6 +292,10 @@ TEST_F(Proof, TwoColoursMeetWithoutMixing) {
     // The cross between the basins took colour 1 first; colour 3 reaches it from the other basin
     // and it stays colour 1. Each basin refuses the other colour at its side facing the cross.
     expectWater({{{40, 20, 0}, 4, "color1"}, {{40, 40, 0}, 1, "color3"}, {{40, 0, 0}, 1, "color1"}});
+    auto* meeting = inletAt<water::FuenteTest1>({40, 20, 0}, 2);
+    ASSERT_NE(meeting, nullptr);
+    EXPECT_NE(meeting->Agua2, nullptr) << "the meeting of the streams is shown where colour 3 arrives";
+    EXPECT_EQ(meeting->prefabUnion, meeting->prefabUnionN[1]) << "in the colour already in the piece";
     auto* basin3 = inletAt<water::FuenteCubetaB>({40, 40, 0}, 4);
     ASSERT_NE(basin3, nullptr);
     EXPECT_TRUE(basin3->planoNoEntra->activeSelf());
@@ -379,6 +383,33 @@ TEST_F(Proof, CarryingABlockAwayDrainsDownstreamAndSettingItBackRefills) {
         expectWater(b.solved);
         EXPECT_EQ(markers(), b.goals);
     }
+}
+
+// Both basins of the chain show their basin water and their high jet while fed, and lose both
+// when the block feeding the chain is carried away.
+TEST_F(Proof, ChainedBasinsShowTheirWaterAndJetsOnlyWhileFed) {
+    start(109, true);
+    run(6);
+    struct Fed {
+        Cell basin;
+        int side;
+    };
+    const Fed fed[] = {{{20, -20, 0}, 1}, {{20, 20, 0}, 4}};
+    for (const Fed& f : fed) {
+        auto* in = inletAt<water::FuenteCubetaB>(f.basin, f.side);
+        ASSERT_NE(in, nullptr) << cellName(f.basin);
+        ASSERT_NE(in->Agua1, nullptr) << cellName(f.basin);
+        ASSERT_NE(in->Agua2, nullptr) << cellName(f.basin);
+        EXPECT_NEAR(in->Agua2->localPosition().y, 23.12f, 1e-3f) << "high jet";
+    }
+    carry({0, -20, 0}, {60, 60, 0});
+    run(3);
+    for (const Fed& f : fed) {
+        auto* in = inletAt<water::FuenteCubetaB>(f.basin, f.side);
+        EXPECT_EQ(in->Agua1, nullptr) << cellName(f.basin);
+        EXPECT_EQ(in->Agua2, nullptr) << cellName(f.basin);
+    }
+    EXPECT_EQ(markers(), 0);
 }
 
 TEST_F(Proof, LiftingTheBlockOffTheLandingLetsTheCascadeThrough) {
