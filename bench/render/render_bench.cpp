@@ -15,7 +15,14 @@ using namespace platform;
 
 namespace {
 
-void buildScene(Runtime& rt, int boxes, int spheres, bool widgets) {
+// Mesh detail: the default meshes (bevel in 3 steps, spheres of 12 x 24) or the coarser ones a
+// small sphere needs on a phone screen (bevel in 2 steps, spheres of 8 x 12).
+struct Detail {
+    int bevelSteps, rings, segments;
+};
+constexpr Detail kFine{3, 12, 24}, kCoarse{2, 8, 12};
+
+void buildScene(Runtime& rt, int boxes, int spheres, bool widgets, Detail d) {
     Node& cam = rt.createNode("Main Camera");
     cam.setTag("MainCamera");
     cam.add<Camera>().fieldOfView = 50;
@@ -27,8 +34,8 @@ void buildScene(Runtime& rt, int boxes, int spheres, bool widgets) {
     renderSettings().reset();
     renderSettings().sky = Material::makeSky();
 
-    auto boxMesh = meshes::bevelledBox({2.6f, 2.6f, 2.6f}, 0.35f, 3);
-    auto ballMesh = meshes::sphere(0.35f, 12, 24);
+    auto boxMesh = meshes::bevelledBox({2.6f, 2.6f, 2.6f}, 0.35f, d.bevelSteps);
+    auto ballMesh = meshes::sphere(0.35f, d.rings, d.segments);
     std::shared_ptr<Material> mats[4] = {std::make_shared<Material>(Color{0.75f, 0.7f, 0.62f, 1}),
                                          std::make_shared<Material>(Color{0.7f, 0.45f, 0.35f, 1}),
                                          std::make_shared<Material>(Color{0.45f, 0.65f, 0.35f, 1}),
@@ -58,7 +65,7 @@ void buildScene(Runtime& rt, int boxes, int spheres, bool widgets) {
     }
 }
 
-void frameBench(benchmark::State& state, int w, int h, int boxes, int spheres) {
+void frameBench(benchmark::State& state, int w, int h, int boxes, int spheres, Detail detail) {
     std::string why;
     auto ctx = gl::OffscreenContext::create(w, h, &why);
     if (!ctx) {
@@ -73,7 +80,7 @@ void frameBench(benchmark::State& state, int w, int h, int boxes, int spheres) {
     {
         Runtime rt;
         rt.input().setScreenSize({static_cast<float>(w), static_cast<float>(h)});
-        buildScene(rt, boxes, spheres, true);
+        buildScene(rt, boxes, spheres, true, detail);
         renderer->render(rt, w, h);  // first frame uploads the meshes
         glFinish();
         for (auto _ : state) {
@@ -81,6 +88,9 @@ void frameBench(benchmark::State& state, int w, int h, int boxes, int spheres) {
             glFinish();
         }
         state.counters["draws"] = renderer->stats().meshDraws;
+        std::size_t tris = 0;
+        for (auto* r : rt.findAll<MeshRenderer>()) tris += r->mesh->indices.size() / 3;
+        state.counters["triangles"] = static_cast<double>(tris);
         state.counters["fps"] =
             benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     }
@@ -90,13 +100,19 @@ void frameBench(benchmark::State& state, int w, int h, int boxes, int spheres) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(frameBench, boxes150_spheres600_1280x720, 1280, 720, 150, 600)
+BENCHMARK_CAPTURE(frameBench, boxes150_spheres600_1280x720, 1280, 720, 150, 600, kFine)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
-BENCHMARK_CAPTURE(frameBench, boxes150_spheres600_720x1280, 720, 1280, 150, 600)
+BENCHMARK_CAPTURE(frameBench, boxes150_spheres600_coarse_1280x720, 1280, 720, 150, 600, kCoarse)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+BENCHMARK_CAPTURE(frameBench, boxes150_spheres600_720x1280, 720, 1280, 150, 600, kFine)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(frameBench, empty_1280x720, 1280, 720, 0, 0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(frameBench, empty_1280x720, 1280, 720, 0, 0, kFine)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();
