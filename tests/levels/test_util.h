@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,9 +28,11 @@ inline std::filesystem::path dataPath(const std::string& name) {
     return std::filesystem::path(ACEQUIA_TEST_DATA) / name;
 }
 
-// A fresh, empty directory for one test.
+// A fresh, empty directory for one test. CTest runs every test in a process of its own, in
+// parallel, so the process id keeps tests of one suite out of each other's directories.
 inline std::filesystem::path freshDir(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(ACEQUIA_BINARY_DIR) / "levels_test_tmp" / name;
+    const std::filesystem::path dir = std::filesystem::path(ACEQUIA_BINARY_DIR) / "levels_test_tmp" /
+                                      (name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
