@@ -104,13 +104,11 @@ private:
     int shift_ = 64;
 };
 
-// One volume's record. The fields the per-step walk reads come first, then the shape, so that
-// the walk and the candidate tests touch as few cache lines as possible.
+// One volume's record (the walk that looks for moved nodes uses the compact Watch list instead).
+// The fields the candidate tests read come first, then the shape.
 struct Entry {
     Volume* vol = nullptr;  // nullptr: a free slot
     Node* node = nullptr;
-    // What the shape was computed from.
-    std::uint64_t version = 0;
     bool trigger = false;
     bool sphere = false;
     bool live = false;       // as last reported by the volume
@@ -164,8 +162,8 @@ struct CollisionWorld::Impl {
     Aabb bounds{};
     bool boundsEmpty = true;
     std::uint64_t epoch = ~0ull;
-    // Per slot, the node to watch for moves (nullptr while dark or free) and the transform
-    // version the shape was computed at; kept apart so the walk over them stays compact.
+    // Per slot, the node to watch for moves (nullptr while dark or free), the transform version
+    // and shape fields the shape was computed from; kept apart so the walk over them is compact.
     struct Watch {
         Node* node = nullptr;
         Volume* vol = nullptr;
@@ -288,10 +286,9 @@ struct CollisionWorld::Impl {
 
     void refresh(std::uint32_t i) {
         Entry& e = entries[i];
-        e.version = e.node->transformVersion();
         e.trigger = e.vol->isTrigger;
         Watch& wt = watch[i];
-        wt = {e.node, e.vol, e.version, {}, {}, e.trigger, e.sphere};
+        wt = {e.node, e.vol, e.node->transformVersion(), {}, {}, e.trigger, e.sphere};
         if (e.sphere) {
             const auto& s = static_cast<const SphereVolume&>(*e.vol);
             wt.center = s.center;
