@@ -12,6 +12,7 @@
 #include "platform/gl/offscreen.h"
 #include "platform/gl/renderer.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/ui.h"
 
 namespace app {
@@ -169,6 +170,25 @@ int runWindow(platform::Runtime& rt, const WindowOptions& options, std::string* 
     };
     auto prevAwake = rt.host().keepAwake;
     rt.host().keepAwake = [](bool on) { on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); };
+    // Web addresses open in the desktop's browser; only http and https, so data cannot start
+    // other programs through other schemes.
+    auto prevUrl = rt.host().openUrl;
+    rt.host().openUrl = [](std::string_view url) {
+        std::string u(url);
+        bool web = u.rfind("https://", 0) == 0 || u.rfind("http://", 0) == 0;
+        if (!web || u.find_first_of(" \t\r\n\"'") != std::string::npos) {
+            platform::log::write("Refused to open \"" + u + "\": only http and https addresses are opened.");
+            return;
+        }
+        if (SDL_OpenURL(u.c_str()) != 0) platform::log::write("Cannot open " + u + ": " + SDL_GetError());
+    };
+    // A desktop has no share sheet: the text goes to the clipboard.
+    auto prevShare = rt.host().share;
+    rt.host().share = [](std::string_view text) {
+        std::string t(text);
+        if (SDL_SetClipboardText(t.c_str()) == 0)
+            platform::log::write("Shared text copied to the clipboard.");
+    };
 
     platform::Input& in = rt.input();
     int drawW = options.width, drawH = options.height, winW = options.width, winH = options.height;
@@ -278,6 +298,8 @@ int runWindow(platform::Runtime& rt, const WindowOptions& options, std::string* 
     renderer.reset();
     rt.host().quit = prevQuit;
     rt.host().keepAwake = prevAwake;
+    rt.host().openUrl = prevUrl;
+    rt.host().share = prevShare;
     SDL_GL_DeleteContext(gl);
     SDL_DestroyWindow(win);
     SDL_Quit();
