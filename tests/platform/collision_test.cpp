@@ -502,6 +502,53 @@ TEST_F(OverlapReports, HandlersMayHideRemoveOrMoveDuringDelivery) {
     EXPECT_EQ(take(), (Log{"g-s2", "s2-g"}));
 }
 
+// On an end report, hides its own outlet and probes where it was, the way a take-down runs its
+// origin search from inside the report; on a start, creates a sphere inside itself.
+class TakeDown : public Behaviour {
+public:
+    Node* outlet = nullptr;
+    std::vector<bool> probes;
+    void onTriggerStart(Volume&) override {
+        if (outlet) return;
+        outlet = &runtime().createNode("outlet");
+        outlet->setPosition(node().position());
+        auto& s = outlet->add<SphereVolume>();
+        s.radius = 0.5f;
+        s.isTrigger = true;
+        outlet->add<Reporter>();
+        probes.push_back(runtime().collision().checkSphere(node().position(), 0.1f, 1u << 0));
+    }
+    void onTriggerEnd(Volume&) override {
+        outlet->setActive(false);
+        probes.push_back(runtime().collision().checkSphere(outlet->position(), 0.1f, 1u << 3));
+    }
+};
+
+TEST_F(OverlapReports, HandlersQueryTheWorldAsTheyLeftIt) {
+    Node& in = rt.createNode("in");
+    auto& b = in.add<BoxVolume>();
+    b.size = {4, 4, 4};
+    b.isTrigger = true;
+    auto& td = in.add<TakeDown>();
+    Node& s = ball("s", {1.5f, 0, 0});
+    step();
+    // The sphere made by the handler is found at once by its probe and reported at the next step.
+    ASSERT_TRUE(td.outlet);
+    td.outlet->setLayer(3);
+    EXPECT_EQ(td.probes, std::vector<bool>{true});
+    EXPECT_EQ(take(), Log{"s+in"});
+    step();
+    EXPECT_EQ(take(), Log{"outlet+in"});
+    // Moving the feeding sphere out ends its pair; the handler hides the outlet, and its probe no
+    // longer finds it; the outlet gets no end report.
+    s.setPosition({10, 0, 0});
+    step();
+    EXPECT_EQ(td.probes, (std::vector<bool>{true, false}));
+    EXPECT_EQ(take(), Log{"s-in"});
+    step();
+    EXPECT_EQ(take(), Log{});
+}
+
 TEST_F(OverlapReports, RuntimeFramesDeliverReportsOncePerPhysicsStep) {
     inlet("in", {0, 0, 0});
     Node& s = ball("s", {10, 0, 0});
