@@ -1,9 +1,10 @@
 // Collision benchmarks on a synthetic board of the game's size (7x7 cells, three levels, 147
 // pieces, 4 116 volumes): one physics step with its overlap reports while a block is carried and
-// 250 sensor spheres are shown or hidden, a batch of 1 000 sphere probes and a batch of 1 000
-// camera rays. Each is measured for the collision world, for a brute-force reference (every
-// pair, every volume) and, when Bullet is available, for Bullet's btCollisionWorld (ghost objects
-// for triggers, contactTest for probes, rayTest for rays) on the same shapes.
+// 250 sensor spheres are shown or hidden, a batch of 1 000 sphere probes and batches of 1 000
+// rays (camera rays onto the board, and rays across it). Each is measured for the collision
+// world, for a brute-force reference (every pair, every volume) and, when Bullet is available,
+// for Bullet's btCollisionWorld (ghost objects for triggers, contactTest for probes, rayTest for
+// rays) on the same shapes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -68,7 +69,8 @@ struct Board {
     std::vector<int> carriedVolumes;  // indices of the carried block's volumes
     std::vector<StepChange> changes;
     std::vector<Probe> probes;
-    std::vector<RayQuery> rays;
+    std::vector<RayQuery> rays;        // from the camera down onto the board
+    std::vector<RayQuery> raysAcross;  // level with the board, many of them missing everything
 
     Board() {
         std::mt19937 rng(7);
@@ -150,6 +152,12 @@ struct Board {
             Vec3 target{uni(-75, 75), uni(0, 28), uni(-75, 75)};
             rays.push_back({{eye, (target - eye).normalized()}, layers::kDefaultRayMask});
         }
+        for (int q = 0; q < kQueries; ++q) {
+            float a = uni(0, 2 * kPi);
+            Vec3 from{150 * std::cos(a), uni(-5, 30), 150 * std::sin(a)};
+            Vec3 to{uni(-75, 75), uni(-5, 30), uni(-75, 75)};
+            raysAcross.push_back({{from, (to - from).normalized()}, 1u << kLayerObjeto});
+        }
         rt.collision().physicsStep(rt);
     }
 
@@ -222,7 +230,8 @@ void BM_Rays_World(benchmark::State& state) {
     const CollisionWorld& w = b.rt.collision();
     for (auto _ : state) {
         int hits = 0;
-        for (const RayQuery& r : b.rays) hits += w.raycast(r.ray, kRayLength, r.mask).has_value();
+        for (const RayQuery& r : state.range(0) ? b.raysAcross : b.rays)
+            hits += w.raycast(r.ray, kRayLength, r.mask).has_value();
         benchmark::DoNotOptimize(hits);
     }
 }
@@ -310,7 +319,7 @@ void BM_Rays_BruteForce(benchmark::State& state) {
     for (auto _ : state) {
         brute.refresh(b.rt);
         int hits = 0;
-        for (const RayQuery& r : b.rays) {
+        for (const RayQuery& r : state.range(0) ? b.raysAcross : b.rays) {
             float best = kRayLength;
             int bestIndex = -1;
             for (std::size_t i = 0; i < brute.vols.size(); ++i) {
@@ -335,8 +344,9 @@ BENCHMARK(BM_Probes_World)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProbeChecks_World)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProbesAfterMoves_World)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Probes_BruteForce)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Rays_World)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Rays_BruteForce)->Unit(benchmark::kMicrosecond);
+// Argument 0: camera rays; 1: rays across the board against the sensor layer.
+BENCHMARK(BM_Rays_World)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Rays_BruteForce)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // ---- Bullet ----
 #ifdef ACEQUIA_WITH_BULLET
@@ -538,7 +548,7 @@ void BM_Rays_Bullet(benchmark::State& state) {
     static BulletBoard bullet(b);
     for (auto _ : state) {
         int hits = 0;
-        for (const RayQuery& r : b.rays) {
+        for (const RayQuery& r : state.range(0) ? b.raysAcross : b.rays) {
             btVector3 from = bt(r.ray.origin), to = bt(r.ray.at(kRayLength));
             btCollisionWorld::ClosestRayResultCallback cb(from, to);
             cb.m_collisionFilterGroup = -1;
@@ -552,7 +562,7 @@ void BM_Rays_Bullet(benchmark::State& state) {
 
 BENCHMARK(BM_Step_Bullet)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Probes_Bullet)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Rays_Bullet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Rays_Bullet)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 #endif
 
