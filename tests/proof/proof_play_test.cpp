@@ -51,12 +51,14 @@ TEST(ProofPlay, EachBoardIsUnsolvedUntilItsScriptDragsTheBlocksIntoPlace) {
         EXPECT_EQ(field(idle.out, "solved"), "false") << idle.out;
 
         const std::string script = std::string(ACEQUIA_SCRIPTS) + "/proof" + level + ".txt";
-        const Outcome played = runAcequia("--headless --level " + level + " --script " + script + " --frames 60 --report");
+        const Outcome played =
+            runAcequia("--headless --level " + level + " --script " + script + " --frames 60 --report");
         ASSERT_EQ(played.code, 0) << played.out;
         EXPECT_EQ(field(played.out, "goals"), std::to_string(b.goals)) << played.out;
         EXPECT_EQ(field(played.out, "markers"), std::to_string(b.goals)) << played.out;
         EXPECT_EQ(field(played.out, "solved"), "true") << played.out;
-        EXPECT_EQ(field(played.out, "solution"), "0") << "solved on the player's board, not the stored solution";
+        EXPECT_EQ(field(played.out, "solution"), "0")
+            << "solved on the player's board, not the stored solution";
     }
 }
 

@@ -36,10 +36,13 @@ struct Cell {
     int x, z, level;
 };
 
-Vec3 rootAt(Cell c) { return {float(c.x), kGround + kStep * float(c.level), float(c.z)}; }
+Vec3 rootAt(Cell c) {
+    return {float(c.x), kGround + kStep * float(c.level), float(c.z)};
+}
 
 std::string cellName(Cell c) {
-    return "(" + std::to_string(c.x) + ", " + std::to_string(c.z) + ", level " + std::to_string(c.level) + ")";
+    return "(" + std::to_string(c.x) + ", " + std::to_string(c.z) + ", level " + std::to_string(c.level) +
+           ")";
 }
 
 // The water a piece holds: the side that feeds it (0: dry) and, when wet, its colour tag.
@@ -59,48 +62,78 @@ struct ProofBoard {
 
 const std::vector<ProofBoard>& proofBoards() {
     static const std::vector<ProofBoard> list = {
-        {101, "straight run from a fountain to a basin", 1,
+        {101,
+         "straight run from a fountain to a basin",
+         1,
          {{{20, 40, 0}, 1, "color2"}, {{60, 40, 0}, 0, ""}},
          {{{20, 40, 0}, 1, "color2"}, {{40, 40, 0}, 1, "color2"}, {{60, 40, 0}, 1, "color2"}}},
-        {102, "curve, cross and T feed two basins", 2,
+        {102,
+         "curve, cross and T feed two basins",
+         2,
          {{{0, 0, 0}, 0, ""}, {{40, 0, 0}, 0, ""}, {{20, 20, 0}, 0, ""}},
          {{{0, -20, 0}, 1, "color3"},
           {{0, 0, 0}, 4, "color3"},
           {{20, 0, 0}, 1, "color3"},
           {{40, 0, 0}, 1, "color3"},
           {{20, 20, 0}, 4, "color3"}}},
-        {103, "cascade of one level", 1,
+        {103,
+         "cascade of one level",
+         1,
          {{{20, -20, 1}, 1, "color4"}, {{60, -20, 0}, 0, ""}},
          {{{20, -20, 1}, 1, "color4"}, {{40, -20, 0}, 5, "color4"}, {{60, -20, 0}, 1, "color4"}}},
-        {104, "cascade of two levels", 1,
+        {104,
+         "cascade of two levels",
+         1,
          {{{0, 20, 2}, 1, "color1"}, {{40, 20, 0}, 0, ""}},
          {{{0, 20, 2}, 1, "color1"}, {{20, 20, 0}, 5, "color1"}, {{40, 20, 0}, 1, "color1"}}},
-        {105, "cascade of three levels", 1,
+        {105,
+         "cascade of three levels",
+         1,
          {{{20, 60, 3}, 1, "color2"}, {{60, 60, 0}, 0, ""}},
          {{{20, 60, 3}, 1, "color2"}, {{40, 60, 0}, 5, "color2"}, {{60, 60, 0}, 1, "color2"}}},
-        {106, "fountain cascades onto two lower blocks", 2,
+        {106,
+         "fountain cascades onto two lower blocks",
+         2,
          {{{0, 0, 0}, 5, "color3"}, {{60, 0, 0}, 0, ""}},
          {{{0, 0, 0}, 5, "color3"}, {{40, 0, 0}, 5, "color3"}, {{60, 0, 0}, 1, "color3"}}},
-        {107, "two colours that must not mix", 2,
+        {107,
+         "two colours that must not mix",
+         2,
          {{{40, 0, 0}, 1, "color1"}, {{40, 20, 0}, 4, "color1"}, {{40, 40, 0}, 0, ""}},
          {{{20, 0, 0}, 1, "color1"},
           {{40, 0, 0}, 1, "color1"},
           {{40, 20, 0}, 4, "color1"},
           {{20, 40, 0}, 1, "color3"},
           {{40, 40, 0}, 1, "color3"}}},
-        {108, "wrong-colour basin refuses, right colour fills it", 1,
+        {108,
+         "wrong-colour basin refuses, right colour fills it",
+         1,
          {{{20, 40, 0}, 1, "color2"}, {{40, 0, 0}, 4, "color4"}, {{40, 40, 0}, 0, ""}},
-         {{{0, 40, 0}, 1, "color2"}, {{40, 0, 0}, 4, "color4"}, {{40, 20, 0}, 4, "color4"}, {{40, 40, 0}, 4, "color4"}}},
-        {109, "chain of two basins", 2,
+         {{{0, 40, 0}, 1, "color2"},
+          {{40, 0, 0}, 4, "color4"},
+          {{40, 20, 0}, 4, "color4"},
+          {{40, 40, 0}, 4, "color4"}}},
+        {109,
+         "chain of two basins",
+         2,
          {{{20, -20, 0}, 1, "color1"}, {{20, 20, 0}, 0, ""}},
-         {{{0, -20, 0}, 1, "color1"}, {{20, -20, 0}, 1, "color1"}, {{20, 0, 0}, 4, "color1"}, {{20, 20, 0}, 4, "color1"}}},
-        {110, "centre inlet fed by two cascades at once", 1,
+         {{{0, -20, 0}, 1, "color1"},
+          {{20, -20, 0}, 1, "color1"},
+          {{20, 0, 0}, 4, "color1"},
+          {{20, 20, 0}, 4, "color1"}}},
+        {110,
+         "centre inlet fed by two cascades at once",
+         1,
          {{{20, 20, 0}, 0, ""}},
          {{{20, 0, 0}, 5, "color2"}, {{20, 20, 0}, 4, "color2"}}},
-        {111, "stack of two blocks joined by their drains", 1,
+        {111,
+         "stack of two blocks joined by their drains",
+         1,
          {{{40, -20, 0}, 0, ""}, {{60, -20, 0}, 0, ""}},
          {{{40, -20, 1}, 1, "color4"}, {{40, -20, 0}, 6, "color4"}, {{60, -20, 0}, 1, "color4"}}},
-        {112, "a block lifted out of the cascade's way", 1,
+        {112,
+         "a block lifted out of the cascade's way",
+         1,
          {{{20, 20, 0}, 0, ""}, {{40, 20, 0}, 0, ""}},
          {{{20, 20, 0}, 5, "color1"}, {{40, 20, 0}, 1, "color1"}}},
     };
@@ -113,8 +146,9 @@ protected:
         state::resetLevelState();
         // The tenth level of a pack shows its solution for a moment and comes back to the player's
         // board through the snapshot in the data directory.
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("acequia-proof-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dataDir =
+            std::filesystem::temp_directory_path() /
+            ("acequia-proof-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dataDir);
         platform::files::dataDirectory() = platform::files::Directory(dataDir);
         platform::files::developmentDirectory() = platform::files::Directory();
@@ -127,6 +161,7 @@ protected:
     }
 
     void start(int level, bool solution) {
+        searching.clear();
         std::string why;
         ASSERT_TRUE(content::startGame(rt, level, solution, &why)) << why;
     }
@@ -160,7 +195,8 @@ protected:
     }
     water::AguasControl* junctionAt(Cell c) {
         for (auto* j : rt.findAll<water::AguasControl>())
-            if (!j->node().removalPending() && platform::distance(j->node().position(), rootAt(c)) < 0.5f) return j;
+            if (!j->node().removalPending() && platform::distance(j->node().position(), rootAt(c)) < 0.5f)
+                return j;
         return nullptr;
     }
     // The inlet behaviour of `side` of the piece at `c`.
@@ -299,7 +335,8 @@ TEST_F(Proof, TwoColoursMeetWithoutMixing) {
     auto* basin3 = inletAt<water::FuenteCubetaB>({40, 40, 0}, 4);
     ASSERT_NE(basin3, nullptr);
     EXPECT_TRUE(basin3->planoNoEntra->activeSelf());
-    EXPECT_EQ(basin3->planoNoEntra->get<platform::MeshRenderer>()->sharedMaterial(), basin3->materialColor[1]);
+    EXPECT_EQ(basin3->planoNoEntra->get<platform::MeshRenderer>()->sharedMaterial(),
+              basin3->materialColor[1]);
 
     // Colour 1 taken away: the cross refills from the colour-3 basin, and the colour-1 basin,
     // now dry, refuses what the cross passes on.
@@ -309,7 +346,8 @@ TEST_F(Proof, TwoColoursMeetWithoutMixing) {
     auto* basin1 = inletAt<water::FuenteCubetaB>({40, 0, 0}, 2);
     ASSERT_NE(basin1, nullptr);
     EXPECT_TRUE(basin1->planoNoEntra->activeSelf());
-    EXPECT_EQ(basin1->planoNoEntra->get<platform::MeshRenderer>()->sharedMaterial(), basin1->materialColor[3]);
+    EXPECT_EQ(basin1->planoNoEntra->get<platform::MeshRenderer>()->sharedMaterial(),
+              basin1->materialColor[3]);
     EXPECT_EQ(markers(), 1);
 }
 
