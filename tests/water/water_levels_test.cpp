@@ -3,6 +3,7 @@
 // out and solved by its solution, and the water state is checked piece by piece where it matters.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "content/registry.h"
 #include "levels/loader.h"
 #include "levels/nrbf.h"
+#include "platform/files.h"
 #include "platform/resources.h"
 #include "platform/runtime.h"
 #include "state/level_state.h"
@@ -22,37 +24,36 @@ namespace {
 
 using platform::Vec3;
 
-struct Piece {
-    std::string name;
-    int x, z, level;
-};
-
-Vec3 at(const Piece& p) {
-    return {float(p.x), 3.95f + 7.92f * float(p.level), float(p.z)};
+Vec3 cellAt(int x, int z, int level) {
+    return {float(x), 3.95f + 7.92f * float(level), float(z)};
 }
 
+// The level file tests/water/data/levels/<name>.bytes.
+levels::Save readBoard(const std::string& name) {
+    auto bytes = platform::files::readFile(std::string(ACEQUIA_TEST_DATA) + "/levels/" + name + ".bytes");
+    if (!bytes) {
+        ADD_FAILURE() << "cannot read " << name;
+        return {};
+    }
+    levels::DecodeResult r = levels::decodeSave(*bytes);
+    if (!r.ok()) ADD_FAILURE() << name << " does not decode";
+    return r.ok() ? *r.save : levels::Save{};
+}
+
+// A game screen's board: the completion monitor and the loader, which lays out the record.
 class Level {
 public:
     platform::Runtime rt;
     state::PlayHelper* helper = nullptr;
 
-    explicit Level(const std::vector<Piece>& pieces) {
+    explicit Level(const std::string& file) {
         state::resetMonitorState();
         state::SelectLevel::var_design = 0;
         state::SelectLevel::var_solucion = 0;
         state::PlayMonitor::nivelActual = kLevel;
         content::registerWaterTemplates(rt);
         content::registerPieceTemplates(rt);
-        levels::Save s;
-        for (const Piece& p : pieces) {
-            s.pieza.push_back(p.name);
-            Vec3 v = at(p);
-            s.positionx.push_back(v.x);
-            s.positiony.push_back(v.y);
-            s.positionz.push_back(v.z);
-            s.fijo->push_back("N");
-        }
-        platform::resources::add("gm" + std::to_string(kLevel), levels::encodeSave(s));
+        platform::resources::add("gm" + std::to_string(kLevel), levels::encodeSave(readBoard(file)));
         helper = &rt.createNode("PlayHelper").add<state::PlayHelper>();
         auto& loader = rt.createNode("SaveLoadManager").add<levels::SaveLoadManager>();
         loader.templates = content::pieceTemplates(rt);
@@ -69,7 +70,7 @@ public:
     // The junction of the water controller of the piece standing at a cell.
     water::AguasControl* junctionAt(int x, int z, int level) {
         for (auto* j : rt.findAll<water::AguasControl>())
-            if (platform::distance(j->node().position(), at({"", x, z, level})) < 0.5f) return j;
+            if (platform::distance(j->node().position(), cellAt(x, z, level)) < 0.5f) return j;
         return nullptr;
     }
     bool wetAt(int x, int z, int level) {
@@ -78,7 +79,7 @@ public:
     }
     platform::Node* pieceAt(int x, int z, int level) {
         for (auto* n : rt.findAllWithTag("Pieza"))
-            if (platform::distance(n->position(), at({"", x, z, level})) < 0.5f) return n;
+            if (platform::distance(n->position(), cellAt(x, z, level)) < 0.5f) return n;
         return nullptr;
     }
     int markers() { return state::countMarkers(rt); }
@@ -86,165 +87,52 @@ public:
     static constexpr int kLevel = 9401;
 };
 
+// The boards of tests/water/data/levels (boards.txt): level number, title and goal count.
 struct Board {
+    int number;
     const char* title;
-    std::vector<Piece> unsolved;
-    std::vector<Piece> solved;
     int goals;
+    std::string unsolved() const { return "gm" + std::to_string(number); }
+    std::string solved() const { return "so" + std::to_string(number); }
 };
 
 const std::vector<Board>& boards() {
     static const std::vector<Board> list = {
-        {"straight run",
-         {{"Hierba1a", -20, 0, 0}, {"PiedraRecta", 0, 40, 0}, {"CubaFuente1", 20, 0, 0}},
-         {{"Hierba1a", -20, 0, 0}, {"PiedraRecta", 0, 0, 0}, {"CubaFuente1", 20, 0, 0}},
-         1},
-        {"curve and cross",
-         {{"Hierba2a", -20, 0, 0},
-          {"BloqueCurva1", 0, 0, 0},
-          {"PiedraCruz", 40, 40, 0},
-          {"CubaFuente2", 20, 20, 0}},
-         {{"Hierba2a", -20, 0, 0},
-          {"BloqueCurva1", 0, 0, 0},
-          {"PiedraCruz", 0, 20, 0},
-          {"CubaFuente2", 20, 20, 0}},
-         1},
-        {"T piece feeds two basins",
-         {{"Hierba1a", -20, 0, 0},
-          {"PiedraRecta", 0, 0, 0},
-          {"CubaFuente1", 20, 0, 0},
-          {"CubaFuente1", 0, 20, 0}},
-         {{"Hierba1a", -20, 0, 0},
-          {"PiedraTe", 0, 0, 0},
-          {"CubaFuente1", 20, 0, 0},
-          {"CubaFuente1", 0, 20, 0}},
-         2},
-        {"cascade of one level",
-         {{"BloqueFijo", -20, 0, 0},
-          {"Hierba1a", -20, 0, 1},
-          {"BloqueFijo", 0, 0, 0},
-          {"PiedraRecta", 0, 0, 1},
-          {"PiedraRecta", 20, 0, 0},
-          {"CubaFuente1", 40, 0, 0}},
-         {{"BloqueFijo", -20, 0, 0},
-          {"Hierba1a", -20, 0, 1},
-          {"BloqueFijo", 0, 0, 0},
-          {"PiedraRecta", 0, 0, 1},
-          {"PiedraRectaCentro", 20, 0, 0},
-          {"CubaFuente1", 40, 0, 0}},
-         1},
-        {"cascade of two levels",
-         {{"Hierba4a", -20, 0, 2},
-          {"PiedraRecta", 0, 0, 2},
-          {"PiedraRectaCentro", 40, 0, 0},
-          {"CubaFuente4", 40, 20, 0}},
-         {{"Hierba4a", -20, 0, 2},
-          {"PiedraRecta", 0, 0, 2},
-          {"PiedraRectaCentro", 20, 0, 0},
-          {"CubaFuente4", 40, 0, 0}},
-         1},
-        {"cascade of three levels",
-         {{"Hierba3a", -20, 0, 3},
-          {"PiedraRecta", 0, 0, 3},
-          {"BloqueRectaCentro", 20, 0, 1},
-          {"CubaFuente3", 40, 0, 0}},
-         {{"Hierba3a", -20, 0, 3},
-          {"PiedraRecta", 0, 0, 3},
-          {"BloqueRectaCentro", 20, 0, 0},
-          {"CubaFuente3", 40, 0, 0}},
-         1},
-        {"fountain cascade onto a lower block",
-         {{"BloqueFijo", -20, 0, 0},
-          {"Tierra3a", -20, 0, 1},
-          {"PiedraRecta", 0, 0, 0},
-          {"CubaFuente3", 20, 0, 0}},
-         {{"BloqueFijo", -20, 0, 0},
-          {"Tierra3a", -20, 0, 1},
-          {"PiedraRectaCentro", 0, 0, 0},
-          {"CubaFuente3", 20, 0, 0}},
-         1},
-        {"two colours kept apart",
-         {{"Hierba1a", -20, 0, 0},
-          {"PiedraRecta", 0, 0, 0},
-          {"CubaFuente1", 20, 0, 0},
-          {"Hierba2a", -20, 40, 0},
-          {"CubaFuente2", 20, 40, 0},
-          {"PiedraRecta", 60, 60, 0}},
-         {{"Hierba1a", -20, 0, 0},
-          {"PiedraRecta", 0, 0, 0},
-          {"CubaFuente1", 20, 0, 0},
-          {"Hierba2a", -20, 40, 0},
-          {"CubaFuente2", 20, 40, 0},
-          {"PiedraRecta", 0, 40, 0}},
-         2},
-        {"wrong-colour basin",
-         {{"Hierba1a", -20, 0, 0}, {"PiedraRecta", 0, 0, 0}, {"CubaFuente2", 20, 0, 0}},
-         {{"Hierba2a", -20, 0, 0}, {"PiedraRecta", 0, 0, 0}, {"CubaFuente2", 20, 0, 0}},
-         1},
-        {"chain of two basins",
-         {{"Hierba1a", -20, 0, 0},
-          {"CubaFuente1", 0, 0, 0},
-          {"PiedraRecta", 20, 40, 0},
-          {"CubaFuente1", 40, 0, 0}},
-         {{"Hierba1a", -20, 0, 0},
-          {"CubaFuente1", 0, 0, 0},
-          {"PiedraRecta", 20, 0, 0},
-          {"CubaFuente1", 40, 0, 0}},
-         2},
-        {"centre inlet fed by two cascades",
-         {{"BloqueFijo", -20, 0, 0},
-          {"Hierba1a", -20, 0, 1},
-          {"BloqueFijo", 20, 0, 0},
-          {"Hierba1b", 20, 0, 1},
-          {"BloqueCruz", 0, 0, 0},
-          {"CubaFuente1", 0, 20, 0}},
-         {{"BloqueFijo", -20, 0, 0},
-          {"Hierba1a", -20, 0, 1},
-          {"BloqueFijo", 20, 0, 0},
-          {"Hierba1b", 20, 0, 1},
-          {"BloqueCruzCentro", 0, 0, 0},
-          {"CubaFuente1", 0, 20, 0}},
-         1},
-        {"stack of blocks with a drain",
-         {{"BloqueFijo", -20, 0, 0},
-          {"Hierba2a", -20, 0, 1},
-          {"PiedraRecta", 0, 0, 1},
-          {"PiedraRecta", 0, 0, 0},
-          {"CubaFuente2", 20, 0, 0}},
-         {{"BloqueFijo", -20, 0, 0},
-          {"Hierba2a", -20, 0, 1},
-          {"PiedraRectaSexta", 0, 0, 1},
-          {"PiedraRectaSexta", 0, 0, 0},
-          {"CubaFuente2", 20, 0, 0}},
-         1},
-        {"a block in the way of the cascade",
-         {{"BloqueFijo", -20, 0, 0},
-          {"Hierba1a", -20, 0, 1},
-          {"PiedraRectaCentro", 0, 0, 0},
-          {"PiedraCurva1", 0, 0, 1},
-          {"CubaFuente1", 20, 0, 0}},
-         {{"BloqueFijo", -20, 0, 0},
-          {"Hierba1a", -20, 0, 1},
-          {"PiedraRectaCentro", 0, 0, 0},
-          {"PiedraCurva1", 40, 40, 0},
-          {"CubaFuente1", 20, 0, 0}},
-         1},
+        {3, "straight run", 1},
+        {4, "curve and cross", 1},
+        {5, "T piece feeds two basins", 2},
+        {6, "cascade of one level", 1},
+        {7, "cascade of two levels", 1},
+        {8, "cascade of three levels", 1},
+        {9, "fountain cascade onto a lower block", 1},
+        {11, "two colours kept apart", 2},
+        {12, "wrong-colour basin", 1},
+        {13, "chain of two basins", 2},
+        {14, "centre inlet fed by two cascades", 1},
+        {15, "stack of blocks with a drain", 1},
+        {16, "a block in the way of the cascade", 1},
     };
     return list;
+}
+
+const Board& board(int number) {
+    for (const Board& b : boards())
+        if (b.number == number) return b;
+    throw std::out_of_range("no board " + std::to_string(number));
 }
 
 TEST(WaterLevels, EachBoardIsUnsolvedUntilItsSolutionIsLaidOut) {
     for (const Board& b : boards()) {
         SCOPED_TRACE(b.title);
         {
-            Level level(b.unsolved);
+            Level level(b.unsolved());
             level.run(8.0f);
             EXPECT_EQ(level.helper->max_tree, b.goals);
             EXPECT_LT(level.markers(), b.goals);
             EXPECT_FALSE(level.helper->solved());
         }
         {
-            Level level(b.solved);
+            Level level(b.solved());
             level.run(8.0f);
             EXPECT_EQ(level.helper->max_tree, b.goals);
             EXPECT_EQ(level.markers(), b.goals);
@@ -254,18 +142,18 @@ TEST(WaterLevels, EachBoardIsUnsolvedUntilItsSolutionIsLaidOut) {
 }
 
 TEST(WaterLevels, WrongColourBasinShowsItsRefusalPlaneInTheArrivingColour) {
-    Level level(boards()[8].unsolved);
+    Level level(board(12).unsolved());
     level.run(4.0f);
-    auto* j = level.junctionAt(20, 0, 0);
+    auto* j = level.junctionAt(20, 20, 0);
     ASSERT_NE(j, nullptr);
     EXPECT_EQ(j->hayOrigen, 0);
-    auto* in = j->node().parent()->child("entrada1")->get<water::FuenteCubetaB>();
+    auto* in = j->node().parent()->child("entrada4")->get<water::FuenteCubetaB>();
     ASSERT_TRUE(in->planoNoEntra->activeSelf());
     EXPECT_EQ(in->planoNoEntra->get<platform::MeshRenderer>()->sharedMaterial(), in->materialColor[1]);
 }
 
 TEST(WaterLevels, TwoColoursStayApart) {
-    Level level(boards()[7].solved);
+    Level level(board(11).solved());
     level.run(6.0f);
     EXPECT_EQ(level.junctionAt(0, 0, 0)->hayColor, "color1");
     EXPECT_EQ(level.junctionAt(0, 40, 0)->hayColor, "color2");
@@ -276,9 +164,9 @@ TEST(WaterLevels, CascadesCarryTheWaterDownLevelByLevel) {
     struct Case {
         int board, drop, landX;
     };
-    for (Case k : {Case{3, 1, 20}, {4, 2, 20}, {5, 3, 20}}) {
-        SCOPED_TRACE(boards()[std::size_t(k.board)].title);
-        Level level(boards()[std::size_t(k.board)].solved);
+    for (Case k : {Case{6, 1, 20}, {7, 2, 20}, {8, 3, 20}}) {
+        SCOPED_TRACE(board(k.board).title);
+        Level level(board(k.board).solved());
         level.run(6.0f);
         auto* top = level.junctionAt(0, 0, k.drop);
         ASSERT_NE(top, nullptr);
@@ -289,7 +177,7 @@ TEST(WaterLevels, CascadesCarryTheWaterDownLevelByLevel) {
 }
 
 TEST(WaterLevels, LiftingTheBlockOutOfTheWayLetsTheCascadeThrough) {
-    Level level(boards()[12].unsolved);
+    Level level(board(16).unsolved());
     level.run(4.0f);
     ASSERT_FALSE(level.wetAt(0, 0, 0));
     ASSERT_EQ(level.markers(), 0);
@@ -300,7 +188,7 @@ TEST(WaterLevels, LiftingTheBlockOutOfTheWayLetsTheCascadeThrough) {
         if (auto* g = c->child("esferas")) g->setActive(false);
     blocker->setPosition(blocker->position() + Vec3{0, 12, 0});
     level.run(0.2f);
-    blocker->setPosition(at({"", 40, 40, 0}));
+    blocker->setPosition(cellAt(40, 40, 0));
     for (auto* c : blocker->children())
         if (auto* g = c->child("esferas")) g->setActive(true);
     level.run(6.0f);
