@@ -175,8 +175,13 @@ struct CollisionWorld::Impl {
     };
     std::vector<Watch> watch;
     std::vector<std::uint32_t> pendingShape;  // slots that became live since the last sync
-    std::vector<Aabb> boxes;                  // per slot, the shape's bounds (a compact copy)
-    std::vector<std::uint32_t> hits;          // scratch for sphere queries
+    // Per slot, a compact copy of what rejects most candidates: the bounds and the layer's bit.
+    struct Cull {
+        Aabb bounds;
+        std::uint32_t layerBit = 0;
+    };
+    std::vector<Cull> cull;
+    std::vector<std::uint32_t> hits;  // scratch for sphere queries
     mutable std::vector<std::uint32_t> stamp;
     mutable std::uint32_t stampNow = 0;
 
@@ -300,7 +305,7 @@ struct CollisionWorld::Impl {
         }
         e.layer = e.node->layer();
         e.shape = shapes::worldShapeOf(*e.vol);
-        boxes[i] = e.shape.bounds;
+        cull[i] = {e.shape.bounds, 1u << e.layer};
         e.needsShape = false;
         regrid(i);
         markStepDirty(i);
@@ -330,7 +335,7 @@ struct CollisionWorld::Impl {
             const Watch& wt = watch[i];
             if (!wt.node) continue;
             if (wt.node->transformVersion() != wt.version || paramsChanged(wt)) refresh(i);
-            if (wt.bounded) growBounds(boxes[i]);
+            if (wt.bounded) growBounds(cull[i].bounds);
         }
     }
 
@@ -344,7 +349,7 @@ struct CollisionWorld::Impl {
         auto consider = [&](std::uint32_t c) {
             if (stamp[c] == s) return;
             stamp[c] = s;
-            if (!boxes[c].overlaps(e.shape.bounds)) return;
+            if (!cull[c].bounds.overlaps(e.shape.bounds)) return;
             const Entry& o = entries[c];
             if (o.node == e.node || !(e.trigger || o.trigger)) return;
             if (shapes::overlaps(e.shape, o.shape)) out.push_back(c);
@@ -500,7 +505,7 @@ void CollisionWorld::volumeAttached(Volume& v) {
         w.entries.emplace_back();
         w.stamp.push_back(0);
         w.watch.emplace_back();
-        w.boxes.emplace_back();
+        w.cull.emplace_back();
     }
     Entry& e = w.entries[slot];
     std::uint32_t gen = e.gen + 1;
@@ -578,8 +583,8 @@ std::optional<RayHit> CollisionWorld::raycast(const Ray& ray, float maxDistance,
     auto test = [&](std::uint32_t c) {
         if (w.stamp[c] == s) return;
         w.stamp[c] = s;
+        if (!(w.cull[c].layerBit & mask)) return;
         const Entry& e = w.entries[c];
-        if (!((mask >> e.layer) & 1u)) return;
         float t;
         Vec3 n;
         if (!shapes::rayEnter(e.shape, o, d, bestT, t, n)) return;
@@ -668,10 +673,8 @@ std::vector<Volume*> CollisionWorld::overlapSphere(Vec3 center, float radius, st
     auto test = [&](std::uint32_t c) {
         if (w.stamp[c] == s) return;
         w.stamp[c] = s;
-        if (!w.boxes[c].overlaps(q)) return;
-        const Entry& e = w.entries[c];
-        if (!((mask >> e.layer) & 1u)) return;
-        if (shapes::overlapsSphere(e.shape, center, radius)) hits.push_back(c);
+        if (!(w.cull[c].layerBit & mask) || !w.cull[c].bounds.overlaps(q)) return;
+        if (shapes::overlapsSphere(w.entries[c].shape, center, radius)) hits.push_back(c);
     };
     for (std::uint32_t c : w.large) test(c);
     CellRange r = rangeOf(q);
@@ -698,9 +701,8 @@ bool CollisionWorld::checkSphere(Vec3 center, float radius, std::uint32_t mask) 
     if (!(radius >= 0) || !std::isfinite(radius) || !finite(center)) return false;
     Aabb q{center - Vec3{radius, radius, radius}, center + Vec3{radius, radius, radius}};
     auto test = [&](std::uint32_t c) {
-        if (!w.boxes[c].overlaps(q)) return false;
-        const Entry& e = w.entries[c];
-        return ((mask >> e.layer) & 1u) && shapes::overlapsSphere(e.shape, center, radius);
+        if (!(w.cull[c].layerBit & mask) || !w.cull[c].bounds.overlaps(q)) return false;
+        return shapes::overlapsSphere(w.entries[c].shape, center, radius);
     };
     for (std::uint32_t c : w.large)
         if (test(c)) return true;
