@@ -34,9 +34,10 @@ std::uint32_t sueloMask() {
 
 namespace {
 
-constexpr std::array<Color, 5> kColours = {Color{1, 1, 1, 1}, Color{0.25f, 0.55f, 1.0f, 0.85f},
-                                           Color{0.25f, 0.85f, 0.4f, 0.85f}, Color{1.0f, 0.8f, 0.15f, 0.85f},
-                                           Color{0.95f, 0.3f, 0.25f, 0.85f}};
+// The pieces' colour discs and basins use the same four hues: blue, green, violet, red.
+constexpr std::array<Color, 5> kColours = {Color{1, 1, 1, 1}, Color{0.25f, 0.5f, 1.0f, 0.85f},
+                                           Color{0.25f, 0.85f, 0.35f, 0.85f}, Color{0.65f, 0.35f, 0.95f, 0.85f},
+                                           Color{0.95f, 0.25f, 0.25f, 0.85f}};
 
 // Soft stripes across u, so scrolling the offset in x shows the water moving.
 std::shared_ptr<platform::Picture> ripples() {
@@ -101,7 +102,7 @@ public:
         const bool swapped = std::fabs(ax.x) < 0.5f;
         const float sx = swapped ? ls.z : ls.x, sz = swapped ? ls.x : ls.z;
         const bool alongX = side == 1 || side == 3;
-        const Vec3 size{alongX ? 0.4f : 6.0f, top - bottom, alongX ? 6.0f : 0.4f};
+        const Vec3 size{alongX ? 1.2f : 6.0f, top - bottom, alongX ? 6.0f : 1.2f};
         r->mesh = platform::meshes::box({size.x / sx, size.y / ls.y, size.z / sz});
     }
 };

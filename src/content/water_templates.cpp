@@ -108,11 +108,11 @@ Cascades buildCascades(Node& root) {
         float turn = k == 1 || k == 3 ? 90.0f : 0.0f;
         Node& plano = child(n, "plano", out + Vec3{0, 0.27f, 0});
         plano.setLocalRotation(Quat::euler(0, turn, 0));
-        plano.add<platform::MeshRenderer>(platform::meshes::plane(0.6f, 0.2f), waterMaterial(1));
+        plano.add<platform::MeshRenderer>(platform::meshes::plane(0.6f, 0.2f), splashMaterial());
         ct.plano = &plano;
         Node& curvo = child(n, "planoCurvo", out + Vec3{0, 0.25f, 0});
         curvo.setLocalRotation(Quat::euler(0, turn, 0));
-        curvo.add<platform::MeshRenderer>(platform::meshes::box({0.6f, 0.06f, 0.2f}), waterMaterial(1));
+        curvo.add<platform::MeshRenderer>(platform::meshes::box({0.6f, 0.06f, 0.2f}), splashMaterial());
         curvo.setActive(false);
         ct.planoCurvo = &curvo;
         Node& fin = child(n, "planoFin", out + Vec3{0, 0.2f, 0});
