@@ -22,7 +22,7 @@ using platform::Node;
 using platform::Vec2;
 using platform::Vec3;
 
-constexpr int kStartFrames = 90;
+constexpr int kStartFrames = 60;
 constexpr int kCarryFrames = 24;
 constexpr int kSettleLimit = 600;    // frames a drop may take to settle
 constexpr int kSettleFrames = 45;    // frames for the water to move on after a drop
@@ -89,9 +89,13 @@ AutoplayResult autoplay(platform::Runtime& rt, float dt) {
     };
     if (rt.currentScreen() != "Game") return fail("autoplay needs the game screen");
     // Let the board build and the water settle first; every tenth level shows its solution
-    // for a moment (1.1 s) before the player's board comes back.
+    // for a moment before the player's board comes back.
     runFrames(rt, dt, kStartFrames, result.frames);
     auto* loader = levels::SaveLoadManager::instance;
+    for (int i = 0; loader && loader->solutionStepPending() && i < kSettleLimit; ++i) {
+        runFrames(rt, dt, 1, result.frames);
+        loader = levels::SaveLoadManager::instance;
+    }
     if (!loader || loader->pieces().empty()) return fail("the game screen has no level on its board");
     if (!rt.findFirst<board::BlockMovment>()) return fail("the game screen has no block dragging");
     auto solution = levels::readSolution(state::PlayMonitor::nivelActual, levels::LoaderSettings::developmentRun,
