@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,26 +10,14 @@
 #include "levels/nrbf.h"
 #include "levels/save.h"
 #include "platform/files.h"
+#include "support/run_program.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int code;
-    std::string out;
-};
-
-Result runAcequia(const std::string& args) {
-    std::string cmd = std::string(ACEQUIA_EXE) + " " + args + " 2>&1";
-    Result r{-1, {}};
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-    int status = ::pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+testsupport::ProgramResult runAcequia(const std::string& args) {
+    return testsupport::runProgram(std::string(ACEQUIA_EXE) + " " + args);
 }
 
 std::string data(const char* name) { return std::string(ACEQUIA_TEST_DATA) + "/" + name; }
