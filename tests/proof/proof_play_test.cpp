@@ -39,8 +39,8 @@ struct Board {
     int level, goals;
 };
 
-constexpr Board kBoards[] = {{101, 1}, {102, 2}, {103, 1}, {104, 1}, {105, 1}, {106, 2},
-                             {107, 2}, {108, 1}, {109, 2}, {110, 1}, {111, 1}, {112, 1}};
+constexpr Board kBoards[] = {{101, 1}, {102, 2}, {103, 1}, {104, 1}, {105, 1}, {106, 2}, {107, 2}, {108, 1},
+                             {109, 2}, {110, 1}, {111, 1}, {112, 1}, {113, 2}, {114, 1}, {115, 1}};
 
 TEST(ProofPlay, EachBoardIsUnsolvedUntilItsScriptDragsTheBlocksIntoPlace) {
     for (const Board& b : kBoards) {

@@ -1,4 +1,4 @@
-// The proof boards (packaged levels 101 ... 112, data/levels/proof.md) played headless on the game
+// The proof boards (packaged levels 101 ... 115, data/levels/proof.md) played headless on the game
 // screen: each is unsolved as laid out and solved by its stored solution, with the water checked
 // piece by piece; blocks carried the way dragging carries them drain the water behind them and
 // the origin search refills it.
@@ -136,6 +136,27 @@ const std::vector<ProofBoard>& proofBoards() {
          1,
          {{{20, 20, 0}, 0, ""}, {{40, 20, 0}, 0, ""}},
          {{{20, 20, 0}, 5, "color1"}, {{40, 20, 0}, 1, "color1"}}},
+        {113,
+         "coloured goal pieces count, a basin without a jet does not",
+         2,
+         {{{0, 0, 0}, 1, "color4"}, {{40, 0, 0}, 0, ""}},
+         {{{0, 0, 0}, 1, "color4"},
+          {{20, 0, 0}, 1, "color4"},
+          {{40, 0, 0}, 1, "color4"},
+          {{60, 0, 0}, 1, "color4"}}},
+        {114,
+         "a coloured goal ignores water of another colour",
+         1,
+         {{{0, 20, 0}, 1, "color1"}, {{20, 20, 0}, 0, ""}},
+         {{{20, 40, 0}, 1, "color2"}, {{20, 20, 0}, 2, "color2"}}},
+        {115,
+         "a long run across a 7x7 board",
+         1,
+         {{{-40, 0, 0}, 1, "color3"}, {{0, 0, 0}, 0, ""}, {{60, 0, 0}, 0, ""}},
+         {{{-20, 0, 0}, 1, "color3"},
+          {{0, 0, 0}, 1, "color3"},
+          {{20, 0, 0}, 1, "color3"},
+          {{60, 0, 0}, 1, "color3"}}},
     };
     return list;
 }
@@ -448,6 +469,32 @@ TEST_F(Proof, ChainedBasinsShowTheirWaterAndJetsOnlyWhileFed) {
         EXPECT_EQ(in->Agua2, nullptr) << cellName(f.basin);
     }
     EXPECT_EQ(markers(), 0);
+}
+
+// The basin without a jet passes the water on but brings no marker; the coloured goals each
+// bring one, the colour filter (no jet, no large fountain) included.
+TEST_F(Proof, GoalPiecesAndTheBasinWithoutAJet) {
+    start(113, true);
+    run(6);
+    EXPECT_EQ(state::countGoalPieces(rt), 2);
+    auto* plain = inletAt<water::FuenteCubetaB>({0, 0, 0}, 1);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->tipoFuente, 3);
+    EXPECT_NE(plain->Agua1, nullptr) << "the basin fills";
+    EXPECT_EQ(plain->Agua2, nullptr) << "but makes no jet";
+    EXPECT_EQ(markers(), 2);
+    EXPECT_TRUE(solved());
+}
+
+TEST_F(Proof, ColouredGoalIgnoresWaterOfAnotherColour) {
+    start(114, true);
+    run(6);
+    expectWater({{{20, 20, 0}, 2, "color2"}});
+    auto* refused = inletAt<water::FuenteTest3>({20, 20, 0}, 1);
+    ASSERT_NE(refused, nullptr);
+    EXPECT_FALSE(refused->triggered) << "colour 1 stands at side 1 but is not taken";
+    EXPECT_EQ(refused->Agua2, nullptr) << "no meeting of the streams either";
+    EXPECT_TRUE(solved());
 }
 
 TEST_F(Proof, LiftingTheBlockOffTheLandingLetsTheCascadeThrough) {
