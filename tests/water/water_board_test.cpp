@@ -465,6 +465,22 @@ TEST(WaterGoals, ARefusedColourHandedOverByTheSearchLeavesThePieceDry) {
     EXPECT_EQ(b.markers(), 0);
 }
 
+TEST(WaterGoals, GoalFedAtItsCentreBringsItsMarkerWithTheFallingWater) {
+    Board b;
+    b.fountain(0, 0, 1, 2, {3});
+    Node& g = b.goal(20, 0, 0, 2, 2, {1, 3, 5});
+    b.run(0.2f);
+    ASSERT_EQ(Board::junction(g).hayOrigen, 5);
+    EXPECT_EQ(b.markers(), 0) << "the falling water comes espera2 after the water";
+    b.run(0.5f);
+    auto* centre = Board::inlet<water::FuenteTest3>(g, 5);
+    ASSERT_NE(centre->Agua4, nullptr);
+    EXPECT_TRUE(platform::nearlyEqual(centre->Agua4->localPosition(), {-14.8f, -3.28f, 0}, 1e-3f));
+    EXPECT_EQ(b.markers(), 1);
+    b.run(3.0f);
+    EXPECT_EQ(b.markers(), 1) << "the centre keeps its falling water";
+}
+
 TEST(WaterGoals, JetAndLargeFountainPlacement) {
     Board b;
     b.fountain(0, 0, 0, 3, {3});
