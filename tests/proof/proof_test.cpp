@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -189,7 +190,9 @@ protected:
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
             rt.frame(kFrame);
+            ++frameCount;
             watchSearches();
+            if (afterFrame) afterFrame();
         }
     }
     void run(float seconds) { frames(int(seconds * 60)); }
@@ -276,6 +279,8 @@ protected:
     platform::Runtime rt;
     std::filesystem::path dataDir;
     std::map<const water::AguasControl*, int> searching;
+    int frameCount = 0;
+    std::function<void()> afterFrame;  // runs after every frame the test steps
 };
 
 TEST_F(Proof, EachBoardIsUnsolvedAsLaidOutAndSolvedByItsSolution) {
@@ -442,6 +447,34 @@ TEST_F(Proof, CarryingABlockAwayDrainsDownstreamAndSettingItBackRefills) {
         expectWater(b.solved);
         EXPECT_EQ(markers(), b.goals);
     }
+}
+
+// Lifting the block at the head of a long wet line: the pieces downstream empty one after the
+// other, each within a frame or two of the one before it, while the block is still rising.
+TEST_F(Proof, TakeDownMovesDownstreamPieceByPiece) {
+    start(115, true);
+    run(8);
+    const Cell line[] = {{0, 0, 0}, {20, 0, 0}, {40, 0, 0}, {60, 0, 0}};
+    std::vector<int> dryAt(std::size(line), -1);
+    const int lifted = frameCount;
+    afterFrame = [&] {
+        for (std::size_t i = 0; i < std::size(line); ++i)
+            if (auto* j = junctionAt(line[i]); dryAt[i] < 0 && j && j->hayOrigen == 0)
+                dryAt[i] = frameCount - lifted;
+    };
+    carry({-20, 0, 0}, {-60, 60, 0});
+    afterFrame = nullptr;
+    for (std::size_t i = 0; i < std::size(line); ++i) {
+        SCOPED_TRACE(cellName(line[i]));
+        ASSERT_GE(dryAt[i], 0) << "still wet";
+        EXPECT_LE(dryAt[i], 10) << "emptied while the block was still rising";
+        if (i > 0) {
+            EXPECT_GE(dryAt[i], dryAt[i - 1]) << "downstream empties after upstream";
+            EXPECT_LE(dryAt[i] - dryAt[i - 1], 2) << "within a frame or two of the one before";
+        }
+    }
+    expectWater({{{-40, 0, 0}, 1, "color3"}});
+    EXPECT_EQ(markers(), 0);
 }
 
 // Both basins of the chain show their basin water and their high jet while fed, and lose both
