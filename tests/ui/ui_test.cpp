@@ -11,6 +11,7 @@
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "platform/runtime.h"
+#include "platform/ui_build.h"
 #include "platform/ui_font.h"
 
 using namespace platform;
@@ -572,6 +573,45 @@ TEST(UiDrawList, CanvasesDrawInSortOrder) {
     ASSERT_EQ(q.size(), 2u);
     EXPECT_EQ(q[0].color.r, -1);
     EXPECT_EQ(q[1].color.r, 5);
+}
+
+TEST(UiBuild, ButtonLabelAndSliderTreesWork) {
+    Runtime rt;
+    rt.input().setScreenSize({720, 1280});
+    auto& c = widgets::canvas(rt, "Canvas", {720, 1280});
+    Node& root = c.node();
+    auto& backdrop = widgets::panel(root, "Backdrop", {0, 0, 0, 0.5f});
+    EXPECT_FALSE(backdrop.raycastTarget) << "a plain panel lets presses through";
+    auto& b = widgets::button(root, "Play", {0.5f, 0}, {0, 100}, {300, 120}, {1, 0.5f, 0, 1}, "PLAY");
+    Node* text = b.node().child("Text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->get<Text>()->text, "PLAY");
+    auto& s = widgets::slider(root, "Music", {0.5f, 0.5f}, {0, 0}, {400, 40}, 0, 1, 1);
+    EXPECT_FLOAT_EQ(s.value(), 1);
+    EXPECT_FLOAT_EQ(s.fillRect->anchorMax.x, 1);
+    int clicks = 0;
+    b.onClick.addListener([&] { ++clicks; });
+    std::vector<float> values;
+    s.onValueChanged.addListener([&](float v) { values.push_back(v); });
+    rt.frame(1 / 60.f);
+    auto tap = [&](Vec2 p) {
+        rt.input().feedPointer(p);
+        rt.input().feedButton(0, true);
+        rt.frame(1 / 60.f);
+        rt.input().feedButton(0, false);
+        rt.frame(1 / 60.f);
+    };
+    tap({360, 160});  // the button's middle, label included
+    EXPECT_EQ(clicks, 1);
+    tap({260, 640});  // a quarter along the slider's track
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_NEAR(values[0], 0.25f, 1e-4f);
+    auto& modal = widgets::panel(root, "Modal", {0, 0, 0, 0.5f}, true);
+    tap({360, 160});
+    EXPECT_EQ(clicks, 1) << "the blocking panel drawn over the button takes the press";
+    modal.node().setActive(false);
+    tap({360, 160});
+    EXPECT_EQ(clicks, 2);
 }
 
 TEST(UiSystemLife, OnePerRuntimeAndItSurvivesScreenSwitches) {
