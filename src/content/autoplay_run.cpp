@@ -35,42 +35,12 @@ std::string where(Vec3 p) {
     return buf;
 }
 
-Node* rootOf(Node* n) {
-    auto* loader = levels::SaveLoadManager::instance;
-    if (!loader || !n) return nullptr;
-    auto pieces = loader->pieces();
-    for (Node* p = n; p; p = p->parent())
-        if (std::find(pieces.begin(), pieces.end(), p) != pieces.end()) return p;
-    return nullptr;
-}
-
 Node* pieceAt(Vec3 pos) {
     auto* loader = levels::SaveLoadManager::instance;
     if (!loader) return nullptr;
     for (Node* p : loader->pieces())
         if (platform::distance(p->position(), pos) < 1.0f) return p;
     return nullptr;
-}
-
-// A finger position for the top of `cell`'s stack: the pointer ray, `offset` away from the
-// finger, must meet what `accept` wants. Tries the centre of the top face first, then points
-// towards its edges.
-std::optional<Vec2> aim(platform::Runtime& rt, Vec3 cell, const Node* except, Vec2 offset, std::uint32_t mask,
-                        const std::function<bool(Node*)>& accept) {
-    float top = stackTop(cell, except);
-    Vec2 size = rt.input().screenSize();
-    const Vec2 offsets[] = {{0, 0}, {0, -5}, {0, 5}, {-5, 0}, {5, 0}, {-5, -5}, {5, 5}, {-5, 5}, {5, -5}};
-    for (Vec2 o : offsets) {
-        auto sp = screenPointOf(rt, {cell.x + o.x, top, cell.z + o.y});
-        if (!sp) continue;
-        Vec2 finger = *sp - offset;
-        if (finger.x < 0 || finger.y < 0 || finger.x > size.x || finger.y > size.y) continue;
-        auto ray = rt.collision().mainCameraRay(*sp);
-        if (!ray) continue;
-        auto hit = rt.collision().raycast(*ray, platform::kUnlimited, mask);
-        if (hit && accept(hit->node)) return finger;
-    }
-    return std::nullopt;
 }
 
 void runFrames(platform::Runtime& rt, float dt, int n, int& frames) {
@@ -115,12 +85,10 @@ AutoplayResult autoplay(platform::Runtime& rt, float dt) {
         const std::string name = block->name();
         Vec3 fromCell{move.from.x, 0, move.from.z};
         Vec3 toCell{move.to.x, 0, move.to.z};
-        auto press = aim(rt, fromCell, nullptr, {}, pickMask, [&](Node* hit) { return rootOf(hit) == block; });
+        auto press = fingerFor(rt, fromCell, nullptr, {}, pickMask, [&](Node* hit) { return pieceRootOf(hit) == block; });
         if (!press) return fail("the block at " + where(move.from) + " cannot be reached by the pointer");
-        auto release = aim(rt, toCell, block, carryOffset(rt), platform::layers::kDefaultRayMask, [&](Node* hit) {
-            Vec3 p = hit->position();
-            return rootOf(hit) != block && std::fabs(p.x - toCell.x) < 10.0f && std::fabs(p.z - toCell.z) < 10.0f;
-        });
+        auto release = fingerFor(rt, toCell, block, carryOffset(rt), platform::layers::kDefaultRayMask,
+                                 [&](Node* hit) { return pieceRootOf(hit) != block && overCell(*hit, toCell); });
         if (!release) return fail("the cell under " + where(move.to) + " cannot be reached by the pointer");
 
         platform::InputScript script;

@@ -4,6 +4,7 @@
 //               press picks the top block;
 //   "drop:C:R"  where to hold the finger while carrying a block so that the carry aims at that
 //               cell (the carry ray is offset from the finger).
+#include <algorithm>
 #include <charconv>
 
 #include "board/block_movement.h"
@@ -12,6 +13,7 @@
 #include "content/content.h"
 #include "levels/loader.h"
 #include "platform/camera.h"
+#include "platform/collision.h"
 
 namespace content {
 
@@ -62,6 +64,39 @@ platform::Vec2 carryOffset(platform::Runtime& rt) {
     return {};
 }
 
+platform::Node* pieceRootOf(platform::Node* n) {
+    auto* loader = levels::SaveLoadManager::instance;
+    if (!loader || !n) return nullptr;
+    auto pieces = loader->pieces();
+    for (platform::Node* p = n; p; p = p->parent())
+        if (std::find(pieces.begin(), pieces.end(), p) != pieces.end()) return p;
+    return nullptr;
+}
+
+bool overCell(const platform::Node& n, platform::Vec3 cell) {
+    platform::Vec3 p = n.position();
+    return std::fabs(p.x - cell.x) < kCell / 2 && std::fabs(p.z - cell.z) < kCell / 2;
+}
+
+std::optional<platform::Vec2> fingerFor(platform::Runtime& rt, platform::Vec3 cell, const platform::Node* except,
+                                        platform::Vec2 offset, std::uint32_t mask,
+                                        const std::function<bool(platform::Node*)>& accept) {
+    float top = stackTop(cell, except);
+    platform::Vec2 size = rt.input().screenSize();
+    const platform::Vec2 tries[] = {{0, 0}, {0, -5}, {0, 5}, {-5, 0}, {5, 0}, {-5, -5}, {5, 5}, {-5, 5}, {5, -5}};
+    for (platform::Vec2 t : tries) {
+        auto sp = screenPointOf(rt, {cell.x + t.x, top, cell.z + t.y});
+        if (!sp) continue;
+        platform::Vec2 finger = *sp - offset;
+        if (finger.x < 0 || finger.y < 0 || finger.x > size.x || finger.y > size.y) continue;
+        auto ray = rt.collision().mainCameraRay(*sp);
+        if (!ray) continue;
+        auto hit = rt.collision().raycast(*ray, platform::kUnlimited, mask);
+        if (hit && accept(hit->node)) return finger;
+    }
+    return std::nullopt;
+}
+
 std::optional<platform::Vec2> resolveScriptPoint(platform::Runtime& rt, std::string_view name) {
     bool drop = name.substr(0, 5) == "drop:";
     if (!drop && name.substr(0, 5) != "cell:") return std::nullopt;
@@ -72,10 +107,19 @@ std::optional<platform::Vec2> resolveScriptPoint(platform::Runtime& rt, std::str
     if (!parseInt(rest.substr(0, colon), c) || !parseInt(rest.substr(colon + 1), r)) return std::nullopt;
     auto centre = cellCentre(c, r);
     if (!centre) return std::nullopt;
+    // While a block is carried it is not part of any stack, and the aim must not land on it.
+    const platform::Node* carried = nullptr;
+    if (auto* bm = rt.findFirst<board::BlockMovment>()) carried = bm->pickedRoot();
+    platform::Vec2 offset = drop ? carryOffset(rt) : platform::Vec2{};
+    auto aimed = fingerFor(rt, *centre, carried, offset, platform::layers::kDefaultRayMask, [&](platform::Node* hit) {
+        return overCell(*hit, *centre) && (!carried || pieceRootOf(hit) != carried);
+    });
+    if (aimed) return aimed;
+    // Nothing on the way checks out (the cell is hidden from this view): aim at its centre.
     platform::Vec3 p = *centre;
-    p.y = stackTop(p, nullptr);
+    p.y = stackTop(p, carried);
     auto sp = screenPointOf(rt, p);
-    if (sp && drop) *sp = *sp - carryOffset(rt);
+    if (sp) *sp = *sp - offset;
     return sp;
 }
 
