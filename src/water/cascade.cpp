@@ -215,6 +215,7 @@ void CascadaTest::doActivarEsferaSalida() {
 void CascadaTest2::onFirstRun() {
     altura_old = 0;
     sideConstants();
+    if (esferaSalida) levelSpherePosition_ = esferaSalida->localPosition();
 }
 
 void CascadaTest2::onFrame() {
@@ -227,7 +228,16 @@ void CascadaTest2::onFrame() {
         hide(esferaSalida);
         hide(esferaFiltrante);
     }
-    if (altura != 0) build();
+    if (altura != 0) {
+        build();
+    } else if (esferaSalida && color >= 1 && color <= 4) {
+        // A block now stands beside the fountain at its own level: the side's sphere goes back to
+        // where it feeds that block, as the wiring left it before any cascade was built.
+        // (Leaving it hidden would keep the block dry for good.)
+        esferaSalida->setLocalPosition(levelSpherePosition_);
+        setTag(esferaSalida, colourTag(color));
+        show(esferaSalida);
+    }
     altura_old = altura;
 }
 

@@ -96,6 +96,9 @@ public:
 
 private:
     void build();
+    // Where the side's sphere stands before any cascade moved it: the spot that feeds a block
+    // standing beside the fountain at its own level.
+    Vec3 levelSpherePosition_{};
 };
 
 // Older cascade with a configured colour 1..3.

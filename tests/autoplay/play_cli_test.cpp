@@ -84,6 +84,32 @@ TEST(Autoplay, SaysSoAndFailsWhenTheSolutionCannotBeReached) {
     EXPECT_NE(r.out.find("fixed piece"), std::string::npos) << r.out;
 }
 
+// A fountain one level up pours down onto a lower block beside it; a block then set beside it at
+// its own level takes the water (the fountain's side sphere comes back when its cascade goes).
+TEST(Autoplay, RaisedFountainFeedsABlockSetBesideItAtItsLevel) {
+    fs::path dir = fs::temp_directory_path() / ("acequia-fountain-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    levels::Save level;
+    level.level = 199;
+    level.pieza = {"BloqueTierraFijo(Clone)", "Tierra4a(Clone)", "PiedraRectaSexta(Clone)", "CubaFuente4(Clone)",
+                   "BloqueRectaSexta(Clone)"};
+    level.fijo = std::vector<std::string>{"Y", "N", "Y", "N", "N"};
+    level.positionx = {20, 20, 40, 60, -20};
+    level.positiony = {3.95f, 11.87f, 3.95f, 3.95f, 3.95f};
+    level.positionz = {-20, -20, -20, -20, 40};
+    levels::Save solution = level;
+    solution.positionx.back() = 40;
+    solution.positiony.back() = 11.87f;
+    solution.positionz.back() = -20;
+    platform::files::Directory d(dir);
+    ASSERT_TRUE(d.write(levels::developmentLevel(199).name, levels::encodeSave(level)));
+    ASSERT_TRUE(d.write(levels::developmentSolution(199).name, levels::encodeSave(solution)));
+    auto r = runAcequia("--headless --level 199 --autoplay --report --dev-dir " + dir.string());
+    fs::remove_all(dir);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("\"solved\":true"), std::string::npos) << r.out;
+}
+
 TEST(Autoplay, NeedsALevel) {
     auto r = runAcequia("--headless --screen CoreDemo --autoplay");
     EXPECT_EQ(r.code, 1) << r.out;
