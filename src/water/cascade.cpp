@@ -212,6 +212,10 @@ void CascadaTest::doActivarEsferaSalida() {
 
 // ---------------------------------------------------------------- CascadaTest2
 
+// Frames the side's sphere stays hidden between a cascade going and the sphere returning to its
+// own level: every inlet it fed checks it once a frame.
+constexpr int kLevelShowDelayFrames = 2;
+
 void CascadaTest2::onFirstRun() {
     altura_old = 0;
     sideConstants();
@@ -222,22 +226,28 @@ void CascadaTest2::onFrame() {
     static constexpr float levels[6] = {0, 7.92f, 15.84f, 23.76f, 31.68f, 39.6f};
     int found = measure(levels, 6, 0, distancia_x, distancia_z);
     altura = found;
-    if (altura == altura_old) return;
+    if (altura == altura_old) {
+        if (levelShowIn_ > 0 && --levelShowIn_ == 0 && esferaSalida) {
+            // A block now stands beside the fountain at its own level: the side's sphere goes
+            // back to where it feeds that block, as the wiring left it before any cascade was
+            // built. (Left hidden, the block would stay dry for good.)
+            esferaSalida->setLocalPosition(levelSpherePosition_);
+            setTag(esferaSalida, colourTag(color));
+            show(esferaSalida);
+        }
+        return;
+    }
+    levelShowIn_ = 0;
+    bool hadCascade = cascada != nullptr;
     if (cascada) {
         removeCascadeClone();
         hide(esferaSalida);
         hide(esferaFiltrante);
     }
-    if (altura != 0) {
+    if (altura != 0)
         build();
-    } else if (esferaSalida && color >= 1 && color <= 4) {
-        // A block now stands beside the fountain at its own level: the side's sphere goes back to
-        // where it feeds that block, as the wiring left it before any cascade was built.
-        // (Leaving it hidden would keep the block dry for good.)
-        esferaSalida->setLocalPosition(levelSpherePosition_);
-        setTag(esferaSalida, colourTag(color));
-        show(esferaSalida);
-    }
+    else if (hadCascade && esferaSalida && color >= 1 && color <= 4)
+        levelShowIn_ = kLevelShowDelayFrames;
     altura_old = altura;
 }
 

@@ -99,6 +99,9 @@ private:
     // Where the side's sphere stands before any cascade moved it: the spot that feeds a block
     // standing beside the fountain at its own level.
     Vec3 levelSpherePosition_{};
+    // Frames until the sphere goes back there; it stays hidden meanwhile so that the pieces it fed
+    // from below see it gone and drain.
+    int levelShowIn_ = 0;
 };
 
 // Older cascade with a configured colour 1..3.
