@@ -2,29 +2,15 @@
 // script (data/scripts/proof<N>.txt: presses, carries and releases at board cells) headless and
 // reports the board.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
+
+#include "support/run_program.h"
 
 namespace {
 
-struct Outcome {
-    int code = -1;
-    std::string out;
-};
-
-Outcome runAcequia(const std::string& args) {
-    const std::string cmd = std::string(ACEQUIA_EXE) + " " + args + " 2>&1";
-    Outcome r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-    const int status = ::pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+testsupport::ProgramResult runAcequia(const std::string& args) {
+    return testsupport::runProgram(std::string(ACEQUIA_EXE) + " " + args);
 }
 
 // The value of a key in the report's one-line JSON object (numbers and booleans only).
