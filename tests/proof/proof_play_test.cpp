@@ -32,12 +32,12 @@ TEST(ProofPlay, EachBoardIsUnsolvedUntilItsScriptDragsTheBlocksIntoPlace) {
     for (const Board& b : kBoards) {
         const std::string level = std::to_string(b.level);
         SCOPED_TRACE("level " + level);
-        const Outcome idle = runAcequia("--headless --level " + level + " --frames 300 --report");
+        const testsupport::ProgramResult idle = runAcequia("--headless --level " + level + " --frames 300 --report");
         ASSERT_EQ(idle.code, 0) << idle.out;
         EXPECT_EQ(field(idle.out, "solved"), "false") << idle.out;
 
         const std::string script = std::string(ACEQUIA_SCRIPTS) + "/proof" + level + ".txt";
-        const Outcome played =
+        const testsupport::ProgramResult played =
             runAcequia("--headless --level " + level + " --script " + script + " --frames 60 --report");
         ASSERT_EQ(played.code, 0) << played.out;
         EXPECT_EQ(field(played.out, "goals"), std::to_string(b.goals)) << played.out;
@@ -52,7 +52,7 @@ TEST(ProofPlay, EachBoardIsUnsolvedUntilItsScriptDragsTheBlocksIntoPlace) {
 // it takes both markers away again (the level stays completed).
 TEST(ProofPlay, CarryingTheFeedOutOfTheSolvedChainDrainsBothBasins) {
     const std::string script = std::string(ACEQUIA_SCRIPTS) + "/proof109-drain.txt";
-    const Outcome played = runAcequia("--headless --level 109 --script " + script + " --frames 60 --report");
+    const testsupport::ProgramResult played = runAcequia("--headless --level 109 --script " + script + " --frames 60 --report");
     ASSERT_EQ(played.code, 0) << played.out;
     EXPECT_EQ(field(played.out, "markers"), "0") << played.out;
     EXPECT_EQ(field(played.out, "solved"), "true") << played.out;
