@@ -67,7 +67,13 @@ bool startScreen(const Options& o, platform::Runtime& rt) {
     }
     std::string name = o.screen;
     if (name.empty()) {
-        for (const char* candidate : {"Home", "Game", "RenderDemo"})
+        // The home screen when there is one; else the first level of the game.
+        if (!rt.hasScreen("Home") && rt.hasScreen("Game")) {
+            if (content::startGame(rt, 1, false, &why)) return true;
+            std::fprintf(stderr, "acequia: cannot start level 1: %s\n", why.c_str());
+            return false;
+        }
+        for (const char* candidate : {"Home", "RenderDemo"})
             if (rt.hasScreen(candidate)) {
                 name = candidate;
                 break;
