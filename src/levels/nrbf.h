@@ -14,18 +14,10 @@
 
 namespace levels {
 
-// The first fault of a malformed stream: its byte offset and the reason.
-struct DecodeError {
-    std::size_t offset = 0;
-    std::string reason;
-};
-
-struct DecodeResult {
-    std::optional<Save> save;
-    DecodeError error;
-
-    bool ok() const { return save.has_value(); }
-};
+// The first fault of a malformed stream (its byte offset and the reason), and the decoded record
+// or that fault: the same types the file readers return.
+using DecodeError = ReadError;
+using DecodeResult = ReadResult;
 
 // Decodes one `Save` record. The stream is read by member names and shapes: library and type
 // names are not looked at, no type is loaded by name. Work and memory are bounded by the input

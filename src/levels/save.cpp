@@ -310,11 +310,6 @@ const platform::files::Directory* directoryOf(Place place, const Directories& di
 
 ReadResult failure(std::string reason) { return {std::nullopt, {0, std::move(reason)}}; }
 
-ReadResult fromDecode(DecodeResult&& d) {
-    if (d.ok()) return {std::move(d.save), {}};
-    return {std::nullopt, {d.error.offset, std::move(d.error.reason)}};
-}
-
 bool existsAt(const FileLocation& location, const Directories& dirs) {
     if (location.place == Place::Packaged) return platform::resources::exists(location.name);
     const platform::files::Directory* dir = directoryOf(location.place, dirs);
@@ -332,13 +327,13 @@ ReadResult readRecord(const FileLocation& location, const Directories& dirs) {
         if (!platform::resources::exists(location.name)) {
             return failure("no packaged resource \"" + location.name + "\"");
         }
-        return fromDecode(decodeSave(platform::resources::find(location.name)));
+        return decodeSave(platform::resources::find(location.name));
     }
     const platform::files::Directory* dir = directoryOf(location.place, dirs);
     if (!dir || !dir->valid()) return failure("the directory of \"" + location.name + "\" is not set");
     std::optional<platform::files::Bytes> bytes = dir->read(location.name);
     if (!bytes) return failure("cannot read \"" + location.name + "\"");
-    return fromDecode(decodeSave(*bytes));
+    return decodeSave(*bytes);
 }
 
 ReadResult readLevel(int level, bool developmentRun, const Directories& dirs) {

@@ -214,22 +214,25 @@ void SelectLevel::doCallGame() {
     runtime().loadScreen("Game");
 }
 
-void SelectLevel::botonRestartDown() {
+namespace {
+// Stores the current pack's progress as `progressOf` gives it; `verb` names the control in the log
+// line for a pack outside 1 … 11.
+void storeCurrentPackProgress(platform::PreferenceStore& prefs, int (*progressOf)(int), const char* verb) {
     const int p = ModeManager::parte;
     if (!validPack(p)) {
-        platform::log::write("There is no pack " + std::to_string(p) + " to reset.");
+        platform::log::write("There is no pack " + std::to_string(p) + " to " + verb + ".");
         return;
     }
-    keys::setLevelMax(runtime().prefs(), p, packProgressStart(p));
+    keys::setLevelMax(prefs, p, progressOf(p));
+}
+}  // namespace
+
+void SelectLevel::botonRestartDown() {
+    storeCurrentPackProgress(runtime().prefs(), packProgressStart, "reset");
 }
 
 void SelectLevel::botonOpenDown() {
-    const int p = ModeManager::parte;
-    if (!validPack(p)) {
-        platform::log::write("There is no pack " + std::to_string(p) + " to open.");
-        return;
-    }
-    keys::setLevelMax(runtime().prefs(), p, packProgressOpen(p));
+    storeCurrentPackProgress(runtime().prefs(), packProgressOpen, "open");
 }
 
 bool SelectLevel::callOperation(std::string_view name, const platform::OpArg& arg) {
@@ -251,8 +254,10 @@ void GameController::onRemoved() {
 }
 
 bool worldLockShown(platform::PreferenceStore& prefs, int world) {
-    if (world <= 0 || !validWorld(world) || GameController::is_dev_mode) return false;
-    return worldLocked(world, LevelButton::Completed(prefs, world - 1), false);
+    if (world <= 0 || !validWorld(world)) return false;
+    // The record is read (and logged) before developer mode is looked at.
+    const int record = LevelButton::Completed(prefs, world - 1);
+    return worldLocked(world, record, GameController::is_dev_mode);
 }
 
 void resetLevelState() {

@@ -141,7 +141,8 @@ void setAllDone(platform::PreferenceStore& prefs) {
     prefs.setInt(kAllDone, 1);
 }
 bool getSolutionUnlocked(const platform::PreferenceStore& prefs, int world, int level) {
-    return readInt(prefs, solution(world, level), 0) == 1;
+    // Written as 1; any value above 0 counts as unlocked.
+    return readInt(prefs, solution(world, level), 0) > 0;
 }
 void setSolutionUnlocked(platform::PreferenceStore& prefs, int world, int level) {
     prefs.setInt(solution(world, level), 1);

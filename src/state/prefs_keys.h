@@ -72,6 +72,7 @@ bool getWorldDone(const platform::PreferenceStore& prefs, int world);
 void setWorldDone(platform::PreferenceStore& prefs, int world);
 bool getAllDone(const platform::PreferenceStore& prefs);
 void setAllDone(platform::PreferenceStore& prefs);
+// Unlocked for a stored value above 0; 0 or less (or missing) is locked.
 bool getSolutionUnlocked(const platform::PreferenceStore& prefs, int world, int level);
 void setSolutionUnlocked(platform::PreferenceStore& prefs, int world, int level);
 int getHelpRotation(const platform::PreferenceStore& prefs);

@@ -374,5 +374,7 @@ TEST_F(StateFixture, WorldLocksOnTheHomeScreen) {
     EXPECT_FALSE(worldLockShown(prefs(), 1));
     EXPECT_TRUE(worldLockShown(prefs(), 2));
     GameController::is_dev_mode = true;
+    platform::log::Capture log;
     EXPECT_FALSE(worldLockShown(prefs(), 2));
+    EXPECT_TRUE(log.contains("1world is"));  // the record is read in developer mode too
 }

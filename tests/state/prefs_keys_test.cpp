@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "platform/log.h"
@@ -126,5 +127,19 @@ TEST(PrefsKeys, CorruptValuesReadAsDefaultsAndStayStored) {
         EXPECT_EQ(read(prefs, c.key), c.expected) << c.key;
         EXPECT_EQ(log.contains(c.key), c.logged) << c.key;
         EXPECT_EQ(prefs.serialize(), before) << c.key << ": a read changed the store";
+    }
+}
+
+// The hint stays locked for a stored value of 0 or less and is unlocked for any value above.
+TEST(PrefsKeys, HintUnlockReadsAnyPositiveValue) {
+    struct Case {
+        int stored;  // INT_MIN: missing
+        bool unlocked;
+    };
+    const Case cases[] = {{INT_MIN, false}, {0, false}, {-1, false}, {1, true}, {2, true}};
+    for (const auto& c : cases) {
+        PreferenceStore prefs;
+        if (c.stored != INT_MIN) prefs.setInt("Solution-1-7", c.stored);
+        EXPECT_EQ(keys::getSolutionUnlocked(prefs, 1, 7), c.unlocked) << c.stored;
     }
 }
