@@ -19,33 +19,12 @@ namespace {
 constexpr const char* kLayerBloque = "bloque";
 constexpr const char* kLayerSuelo1 = "Suelo1";
 constexpr const char* kTagMap = "Map";
-constexpr const char* kEsferas = "esferas";
-
-// Lives on a watched node; its destruction (with the node) ends the watch.
-class NodeLife : public platform::Component {
-public:
-    std::shared_ptr<int> token = std::make_shared<int>(0);
-};
 
 std::uint32_t bit(int layer) {
     return layer >= 0 && layer < 32 ? (1u << layer) : 0u;
 }
 
 }  // namespace
-
-void WatchedNode::reset(Node* n) {
-    node_ = n;
-    life_.reset();
-    if (!n) return;
-    auto* life = n->get<NodeLife>();
-    if (!life) life = &n->add<NodeLife>();
-    life_ = life->token;
-}
-
-Node* WatchedNode::get() const {
-    if (!node_ || life_.expired() || node_->removalPending()) return nullptr;
-    return node_;
-}
 
 void BlockMovment::configureBoard(int cells) {
     float low = lowestCell(cells);
@@ -132,11 +111,14 @@ void BlockMovment::onFrame() {
 void BlockMovment::HandleMouseSwipe() {
     if (!state::PlayMonitor::piezasMovibles) return;
     auto& in = runtime().input();
+    // A carry whose finger lifted while dragging was suspended (pause, dialog, stored solution on
+    // show) is released now; otherwise the block would stay in the air on layer 2.
+    bool missedRelease = isMouseDragging && !in.button(0) && !in.buttonUp(0);
     if (fijarPieza) {
         doFijarPieza();
     } else {
         if (in.buttonDown(0) && !in.pointerConsumed()) doProcess1();
-        if (in.buttonUp(0)) doEnd();
+        if (in.buttonUp(0) || missedRelease) doEnd();
         if (fijarPieza) doFijarPieza();
     }
     if (isMouseDragging) doProcessMove();
@@ -351,7 +333,7 @@ void BlockMovment::setSpheresShown(bool on) {
     std::vector<Node*> children = root->children();
     for (Node* ch : children) {
         if (!ch) continue;
-        Node* group = ch->child(kEsferas);
+        Node* group = ch->child(water::kEsferas);
         if (!group) continue;
         esferaCentro = group;
         group->setActive(on);

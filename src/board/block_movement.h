@@ -11,29 +11,17 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 
 #include "platform/behaviour.h"
 #include "platform/math.h"
 #include "platform/node.h"
+#include "water/common.h"
 
 namespace board {
 
 using platform::Node;
 using platform::Vec3;
-
-// A node reference that reads as empty once the node is deleted or its removal is pending.
-class WatchedNode {
-public:
-    void reset(Node* n = nullptr);
-    Node* get() const;
-    explicit operator bool() const { return get() != nullptr; }
-
-private:
-    Node* node_ = nullptr;
-    std::weak_ptr<void> life_;
-};
 
 class BlockMovment : public platform::Behaviour {
 public:
@@ -72,7 +60,7 @@ public:
     float factorDiferencia1 = 0.02f;
 
     // --- working state ---
-    WatchedNode getTarget;  // the picked body; its parent (the block's root) is what moves
+    water::NodeRef getTarget;  // the picked body; its parent (the block's root) is what moves
     bool isMouseDragging = false;
     bool faseA = false;
     bool fijarPieza = false;

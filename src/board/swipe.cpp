@@ -39,11 +39,7 @@ std::vector<Touch> swipeTouches(const platform::Input& in) {
 }
 
 float shortestTurn(float from, float to) {
-    float d = std::fmod(to - from, 360.0f);
-    if (d < 0) d += 360.0f;
-    if (d >= 360.0f) d -= 360.0f;
-    if (d > 180.0f) d -= 360.0f;
-    return d;
+    return platform::deltaAngle(from, to);
 }
 
 // --- SwipeRotation ---

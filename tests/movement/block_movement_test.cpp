@@ -407,6 +407,52 @@ TEST_F(Dragging, DialogInTheMiddleOfACarryFreezesTheBlockUntilItCloses) {
     EXPECT_TRUE(near(b.root->position(), Vec3{60, kGround, 40}));
 }
 
+TEST(DraggingSuspended, FingerLiftedWhileSuspendedLandsTheBlockOnResume) {
+    // The finger lifts while dragging is suspended; the block must not stay in the air, unpickable
+    // on layer 2, with board rotation blocked.
+    struct Case {
+        const char* what;
+        bool dialogUp, gamePaused, movable;
+    };
+    const Case cases[] = {
+        {"dialog up", true, false, true},
+        {"game paused", false, true, true},
+        {"piezasMovibles false", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DragScene s;
+        auto b = s.block(0, 0);
+        s.press(0, 0);
+        s.frames();
+        s.pointer(20, 0);
+        s.frames(20);
+        s.dialog = c.dialogUp ? 1 : 0;
+        s.paused = c.gamePaused;
+        state::PlayMonitor::piezasMovibles = c.movable;
+        s.release();
+        s.frames(5);
+        s.dialog = 0;
+        s.paused = false;
+        state::PlayMonitor::piezasMovibles = true;
+        s.frames();
+        EXPECT_FALSE(s.bm->carrying());
+        s.settle();
+        EXPECT_FALSE(BlockMovment::MoviendoBloque);
+        EXPECT_TRUE(near(b.root->position(), Vec3{20, kGround, 0})) << "on the last accepted cell";
+        EXPECT_EQ(b.body->layer(), s.layer("bloque"));
+        EXPECT_TRUE(b.esferas->activeSelf());
+        EXPECT_EQ(s.sounds, std::vector<int>{3});
+        EXPECT_EQ(s.tutorialChanges, 1);
+
+        // The next press picks the block again.
+        s.press(20, 0);
+        s.frames();
+        EXPECT_TRUE(BlockMovment::MoviendoBloque);
+        EXPECT_EQ(s.bm->pickedRoot(), b.root);
+    }
+}
+
 TEST_F(Dragging, PressAndReleaseInOneFrameLeavesTheBlockInPlace) {
     Block b = block(20, 20);
     rt.input().feedPointer(screenOf(20, 20));
