@@ -1,6 +1,6 @@
 // The "Game" screen: the level loader with the piece catalogue, the level monitor and the
 // completion monitor, the floor of the board, the camera pivot with the play controls (dragging,
-// swipe rotation), and the headless report.
+// swipe rotation), the level's random look (backdrop, effects, sky tint) and the headless report.
 //
 // The board's size is not stored in a level: once the loader has built the board, the floor is
 // laid out for the size the pieces imply (docs/geometry.md) and the camera pivot `EsferaCamera`
@@ -23,6 +23,7 @@
 #include "state/level_state.h"
 #include "state/play_monitor.h"
 #include "state/worlds.h"
+#include "water/visuals.h"
 
 namespace content {
 
@@ -118,6 +119,58 @@ private:
     }
 };
 
+// An effect node: a few motes of one colour floating over the board, hidden until a look
+// behaviour shows it. The platform has no particle system; the motes stand in for one.
+Node& effectNode(platform::Runtime& rt, const std::string& name, platform::Color colour, float height) {
+    Node& fx = rt.createNode(name);
+    fx.setActive(false);
+    auto mesh = platform::meshes::sphere(0.6f, 4, 6);
+    auto look = std::make_shared<platform::Material>(colour, name);
+    constexpr float kSpots[6][2] = {{-40, 10}, {-10, 50}, {15, -30}, {35, 25}, {55, -5}, {5, 5}};
+    for (int i = 0; i < 6; ++i) {
+        Node& mote = rt.createNode("mota", &fx);
+        mote.setLocalPosition({kSpots[i][0], height + 4.0f * static_cast<float>(i % 3), kSpots[i][1]});
+        mote.add<platform::MeshRenderer>(mesh, look);
+    }
+    return fx;
+}
+
+// The level's random look: `ObjectColors` picks the backdrop's material (and the first piece's)
+// with its effect, `skyboxColorchange` the sky tint with its effect. The backdrop is a wide slab
+// under the floor, reaching past the largest board; the sky material is the screen's own.
+void buildLook(platform::Runtime& rt) {
+    using platform::Color;
+    platform::renderSettings().sky = platform::Material::makeSky();
+
+    Node& fondo = rt.createNode("Fondo");
+    fondo.setPosition({0, -1.5f, 0});
+    fondo.add<platform::MeshRenderer>(platform::meshes::box({600, 1, 600}),
+                                      std::make_shared<platform::Material>(Color{0.3f, 0.45f, 0.25f, 1}, "Fondo"));
+
+    auto& colors = rt.createNode("ObjectColors").add<water::ObjectColors>();
+    colors.AllSceneObject = {&fondo};
+    const Color backdrops[3] = {{0.3f, 0.45f, 0.25f, 1}, {0.62f, 0.55f, 0.4f, 1}, {0.32f, 0.38f, 0.48f, 1}};
+    const Color motes[3] = {{0.95f, 0.9f, 0.4f, 1}, {0.85f, 0.45f, 0.2f, 1}, {0.7f, 0.95f, 0.6f, 1}};
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(i + 1);
+        colors.objectMat.push_back(std::make_shared<platform::Material>(backdrops[i], "Fondo" + n));
+        colors.allParticle.push_back(&effectNode(rt, "Particulas" + n, motes[i], 20.0f));
+    }
+    // The first piece of the record the loader read last.
+    colors.primeraPieza = [] {
+        const auto* loader = levels::SaveLoadManager::instance;
+        return loader && !loader->save.pieza.empty() ? loader->save.pieza.front() : std::string();
+    };
+
+    auto& sky = rt.createNode("skyboxColorchange").add<water::skyboxColorchange>();
+    const Color tints[3] = {{0.5f, 0.52f, 0.6f, 1}, {0.6f, 0.52f, 0.42f, 1}, {0.42f, 0.5f, 0.62f, 1}};
+    const Color sparkles[3] = {{1, 1, 1, 1}, {1, 0.8f, 0.6f, 1}, {0.7f, 0.85f, 1, 1}};
+    for (int i = 0; i < 3; ++i) {
+        sky.allcolor.push_back(tints[i]);
+        sky.particles.push_back(&effectNode(rt, "Destellos" + std::to_string(i + 1), sparkles[i], 45.0f));
+    }
+}
+
 void buildGame(platform::Runtime& rt) {
     board::defineLayers();
     // The loader first: its first run builds the board before anything else on the screen starts.
@@ -128,6 +181,7 @@ void buildGame(platform::Runtime& rt) {
     rt.createNode("PlayHelper").add<state::PlayHelper>();
     rt.createNode("Tablero").add<GameBoard>();
     rt.createNode("GameFrames").add<GameFrames>();
+    buildLook(rt);
 }
 
 // Level k within its world for a global level number (the levels of the three worlds; any other

@@ -12,10 +12,13 @@
 #include "levels/nrbf.h"
 #include "platform/collision.h"
 #include "platform/files.h"
+#include "platform/log.h"
+#include "platform/render.h"
 #include "platform/resources.h"
 #include "platform/runtime.h"
 #include "state/level_state.h"
 #include "state/play_monitor.h"
+#include "water/visuals.h"
 
 namespace {
 
@@ -34,6 +37,7 @@ protected:
     void TearDown() override {
         std::filesystem::remove_all(dataDir);
         platform::files::dataDirectory() = platform::files::Directory();
+        platform::renderSettings().reset();
         state::resetLevelState();
     }
     void frames(int n) {
@@ -173,6 +177,66 @@ TEST_F(GameScreen, AimingAtABlockGivesTheSameTargetAsItsCellAndStacksOneLevelUp)
     // Its body node stands on the surface it rests on: 4.2 below its root, 7.92 above the cell's.
     EXPECT_NEAR(hit->node->position().y, 11.87f - 4.2f, 1e-4f);
     EXPECT_NEAR(hit->node->position().y - 7.92f, -0.25f, 1e-4f);
+}
+
+// The level's look: the sky tint and its effect when the screen starts, the backdrop material and
+// its effect 0.2 s later, and the first piece of the loaded record followed down its child path.
+TEST_F(GameScreen, LevelLookIsPickedFromTheScreensListsAndFindsTheFirstPieceOfTheRecord) {
+    struct Case {
+        int level;
+        std::string first;  // first entry of the record
+        std::string logged;  // the node the first piece's path reaches, or empty for none
+    };
+    const Case cases[] = {
+        {9301, "PiedraRecta(Clone)", "aguas4444444444"},  // third child: the water controller
+        {9302, "Desconocido", ""},                        // no template, so no node of that name
+    };
+    for (const Case& c : cases) {
+        levels::Save s;
+        s.pieza = {c.first, "BloqueCruz(Clone)"};
+        s.fijo = std::vector<std::string>{"N", "N"};
+        s.positionx = {0, 60};
+        s.positiony = {3.95f, 3.95f};
+        s.positionz = {0, 60};
+        platform::resources::add("gm" + std::to_string(c.level), levels::encodeSave(s));
+        platform::log::Capture log;
+        std::string why;
+        ASSERT_TRUE(content::startGame(rt, c.level, false, &why)) << why;
+
+        auto* sky = rt.findFirst<water::skyboxColorchange>();
+        auto* colors = rt.findFirst<water::ObjectColors>();
+        ASSERT_NE(sky, nullptr);
+        ASSERT_NE(colors, nullptr);
+        ASSERT_NE(platform::renderSettings().sky, nullptr);
+        const auto shownOnly = [](const std::vector<platform::Node*>& effects, int index) {
+            for (std::size_t i = 0; i < effects.size(); ++i)
+                if (effects[i]->activeSelf() != (static_cast<int>(i) == index)) return false;
+            return true;
+        };
+        const int tint = sky->randNo();
+        ASSERT_LT(tint, static_cast<int>(sky->allcolor.size()));
+        EXPECT_TRUE(log.contains("Number is:=" + std::to_string(tint)));
+        EXPECT_FLOAT_EQ(platform::renderSettings().sky->getColor("_Tint").b, sky->allcolor[tint].b);
+        EXPECT_TRUE(shownOnly(sky->particles, tint));
+        EXPECT_EQ(colors->primeraPieza(), c.first);
+
+        platform::Node* fondo = rt.find("Fondo");
+        ASSERT_NE(fondo, nullptr);
+        frames(6);  // 0.1 s: the backdrop keeps its own look
+        EXPECT_EQ(boardtest::materialName(fondo), "Fondo");
+        frames(12);
+        const int pick = colors->randNo();
+        ASSERT_LT(pick, static_cast<int>(colors->objectMat.size()));
+        EXPECT_EQ(fondo->get<platform::MeshRenderer>()->sharedMaterial(), colors->objectMat[pick]);
+        EXPECT_TRUE(shownOnly(colors->allParticle, pick));
+        bool followed = false;
+        for (const std::string& line : log.lines()) followed |= line.find("4444444444") != std::string::npos;
+        if (c.logged.empty())
+            EXPECT_FALSE(followed) << c.first;
+        else
+            EXPECT_TRUE(log.contains(c.logged)) << c.first;
+        platform::resources::remove("gm" + std::to_string(c.level));
+    }
 }
 
 }  // namespace
