@@ -1,7 +1,6 @@
 #include "state/prefs_keys.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -14,21 +13,6 @@
 namespace state::keys {
 
 namespace {
-
-constexpr std::array<KeyInfo, 11> kTable{{
-    {"{world}-Completed", Type::Int, 0, "Highest level number completed in that world."},
-    {"levelMaxP{p}", Type::Int, 0,
-     "Highest global level number completed in pack p (the level launch reads 50*(p-1) when missing)."},
-    {"panelP{p}", Type::Int, 0, "Level-select page to open for pack p (0 is taken as page 1)."},
-    {"{WORLD}_COMPLETED", Type::Int, 0, "The world has been finished."},
-    {"{WORLD}_DONE", Type::Int, 0, "The world's congratulation has been shown."},
-    {"ALL_DONE", Type::Int, 0, "The final message has been shown."},
-    {"Solution-{w}-{k}", Type::Int, 0, "The hint of level k of world w needs no video any more."},
-    {"helpRotation", Type::Int, 0, "1: the rotation-help overlay stays hidden."},
-    {"rate_count", Type::Int, 0, "Rate-prompt counter; 6 or more means never ask again."},
-    {"Conf_music", Type::Float, 1, "Music volume, 0 to 1."},
-    {"Conf_sound", Type::Float, 1, "Sound-effect volume, 0 to 1."},
-}};
 
 // World name in upper case (the names already are).
 std::string upperWorld(int world) {
@@ -48,10 +32,6 @@ void logBadIndex(std::string_view what, int value) {
 }
 
 }  // namespace
-
-std::span<const KeyInfo> table() {
-    return kTable;
-}
 
 std::string worldCompleted(int world) {
     if (!validWorld(world)) logBadIndex("world", world);

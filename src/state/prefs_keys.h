@@ -7,7 +7,6 @@
 // default and leaves the stored value as it is (a later write replaces it).
 #pragma once
 
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,19 +15,6 @@ class PreferenceStore;
 }
 
 namespace state::keys {
-
-enum class Type { Int, Float };
-
-// One row of the key table: the key, or its pattern with {p} pack 1 … 11, {w} world index 0 … 2,
-// {k} level number within a world, {world} world name, {WORLD} world name in upper case.
-struct KeyInfo {
-    std::string_view pattern;
-    Type type;
-    float defaultValue;
-    std::string_view meaning;
-};
-// The whole table, in a fixed order.
-std::span<const KeyInfo> table();
 
 // --- key builders ---
 // world name + "-Completed"; highest level number completed in that world.
