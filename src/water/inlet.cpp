@@ -274,9 +274,11 @@ void FuenteTest1::onFrame() {
     Node* feeding = otherObject.get();
     bool lifted = heightTest_ && node().position().y > transformOld + 1e-3f;
     if (lifted || (feeding && !feeding->activeSelf())) {
-        doExit();
+        // Forget the lost sphere before the take-down: its origin search may hand this inlet a
+        // new one (a centre inlet fed by a second cascade) and start it feeding again.
         triggered = false;
         otherObject.reset();
+        doExit();
         return;
     }
     AguasControl* j = junction();

@@ -425,6 +425,40 @@ TEST(WaterCascades, CentreInletFedByTwoCascades) {
     EXPECT_EQ(centre->numOrigen5, 2);
 }
 
+// Two raised blocks pour into one centre inlet; lifting the block whose cascade the inlet
+// recorded leaves the other cascade feeding it: the piece refills from it at once and keeps passing
+// the water on, and drains once that block goes too.
+TEST(WaterCascades, CentreInletFedByTwoCascadesRefillsFromTheOtherWhenOneGoes) {
+    Board b;
+    b.fountain(-20, 0, 1, 1, {3});
+    Node& west = b.channel(0, 0, 1, {1, 3});
+    b.fountain(20, 40, 1, 1, {4});
+    Node& north = b.channel(20, 20, 1, {2, 4}, {0, 0, 0, 0});
+    Node& low = b.channel(20, 0, 0, {1, 3, 5});
+    Node& basin = b.basin(40, 0, 0, 1);
+    b.run(3.0f);
+    auto* centre = Board::inlet<water::FuenteTest1>(low, 5);
+    ASSERT_EQ(centre->numOrigen5, 2);
+    ASSERT_EQ(b.markers(), 1);
+    Node* fromWest = Board::cascade(west, 3)->get<water::CascadaTest>()->esferaSalida;
+    Node& first = centre->otherObject.is(fromWest) ? west : north;
+    Node& second = &first == &west ? north : west;
+
+    b.lift(first);
+    b.run(2.0f);
+    EXPECT_EQ(Board::junction(low).hayOrigen, 5);
+    EXPECT_TRUE(centre->triggered);
+    EXPECT_TRUE(Board::outlet(low, 3)->activeSelf()) << "the refilled piece shows its outlets again";
+    EXPECT_TRUE(Board::wet(basin));
+    EXPECT_EQ(b.markers(), 1);
+
+    b.lift(second);
+    b.run(1.0f);
+    EXPECT_FALSE(Board::wet(low));
+    EXPECT_FALSE(Board::wet(basin));
+    EXPECT_EQ(b.markers(), 0);
+}
+
 TEST(WaterGoals, GoalPieceFiltersColourAndBringsOneMarker) {
     struct Case {
         int tipoPieza, accepted, water;
