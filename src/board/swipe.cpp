@@ -66,7 +66,13 @@ void SwipeRotation::onFirstRun() {
 }
 
 void SwipeRotation::onFrame() {
-    if (BlockMovment::MoviendoBloque) return;
+    if (BlockMovment::MoviendoBloque) {
+        // A touch that begins while a block moves is not a swipe from a rotation area; without
+        // this its moves would be taken for the earlier swipe's once the block has settled.
+        for (const platform::Touch& t : swipeTouches(runtime().input()))
+            if (t.phase == TouchPhase::Began) areaCorrecta = false;
+        return;
+    }
     HandleMobileSwipe();
 }
 

@@ -66,6 +66,43 @@ TEST_F(Controls, FirstTurnRemembersTheRotationHint) {
     EXPECT_FALSE(pc.help->checkSwipe);
 }
 
+TEST_F(Controls, TouchThatBeganWhileABlockSettledDoesNotTurnTheBoard) {
+    // As a phone reports it: the first finger is a touch and button 0 at once.
+    auto finger = [&](TouchPhase phase, float x, float z) {
+        Vec2 at = screenOf(x, z);
+        rt.input().feedTouch(0, phase, at);
+        rt.input().feedPointer(at);
+        if (phase == TouchPhase::Began) rt.input().feedButton(0, true);
+        if (phase == TouchPhase::Ended) rt.input().feedButton(0, false);
+        frames();
+    };
+    auto b = block(0, 0);
+    pc.drag->varx = pc.drag->vary = 0;
+    // A quarter turn by a swipe that starts beside the board.
+    finger(TouchPhase::Began, -100, 20);
+    for (int i = 1; i <= 5; ++i) finger(TouchPhase::Moved, -100.0f - 40.0f * static_cast<float>(i), 20);
+    finger(TouchPhase::Ended, -300, 20);
+    frames(120);
+    ASSERT_FLOAT_EQ(pc.rotation->rotationFinal.y, -90);
+
+    // Drag a block one cell; a new finger comes down on the board while it settles and then
+    // sweeps across the screen.
+    finger(TouchPhase::Began, 0, 0);
+    finger(TouchPhase::Moved, 20, 0);
+    frames(30);
+    finger(TouchPhase::Ended, 20, 0);
+    ASSERT_TRUE(pc.drag->settling());
+    finger(TouchPhase::Began, 20, 20);
+    while (pc.drag->settling()) finger(TouchPhase::Moved, 20, 20);
+    float heading = pc.rotation->heading();
+    for (int i = 1; i <= 5; ++i) finger(TouchPhase::Moved, 20.0f - 40.0f * static_cast<float>(i), 20);
+    EXPECT_LT(std::fabs(board::shortestTurn(pc.rotation->heading(), heading)), 0.1f) << "nothing followed";
+    finger(TouchPhase::Ended, -180, 20);
+    frames(60);
+    EXPECT_FLOAT_EQ(pc.rotation->rotationFinal.y, -90) << "no quarter turn";
+    EXPECT_TRUE(near(b.root->position(), {20, kGround, 0}));
+}
+
 TEST_F(Controls, RefusalMarkerShowsOnlyWhileRefused) {
     auto b = block(0, 0);
     auto basin = block(40, 0, 0, true, "Suelo1");
