@@ -20,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/render.h"
 #include "platform/resources.h"
+#include "platform/ui_build.h"
 #include "state/level_state.h"
 #include "state/play_monitor.h"
 #include "state/worlds.h"
@@ -144,12 +145,13 @@ void buildLook(platform::Runtime& rt) {
 
     Node& fondo = rt.createNode("Fondo");
     fondo.setPosition({0, -1.5f, 0});
-    fondo.add<platform::MeshRenderer>(platform::meshes::box({600, 1, 600}),
-                                      std::make_shared<platform::Material>(Color{0.3f, 0.45f, 0.25f, 1}, "Fondo"));
+    fondo.add<platform::MeshRenderer>(
+        platform::meshes::box({600, 1, 600}),
+        std::make_shared<platform::Material>(Color{0.25f, 0.3f, 0.35f, 1}, "Fondo"));
 
     auto& colors = rt.createNode("ObjectColors").add<water::ObjectColors>();
     colors.AllSceneObject = {&fondo};
-    const Color backdrops[3] = {{0.3f, 0.45f, 0.25f, 1}, {0.62f, 0.55f, 0.4f, 1}, {0.32f, 0.38f, 0.48f, 1}};
+    const Color backdrops[3] = {{0.25f, 0.33f, 0.42f, 1}, {0.5f, 0.44f, 0.33f, 1}, {0.2f, 0.28f, 0.2f, 1}};
     const Color motes[3] = {{0.95f, 0.9f, 0.4f, 1}, {0.85f, 0.45f, 0.2f, 1}, {0.7f, 0.95f, 0.6f, 1}};
     for (int i = 0; i < 3; ++i) {
         const std::string n = std::to_string(i + 1);
@@ -171,13 +173,23 @@ void buildLook(platform::Runtime& rt) {
     }
 }
 
+// The rotation-help overlay: a band near the bottom of the screen that neither takes presses nor
+// hides the board. The level monitor shows or hides it; the first turn of the board hides it.
+Node& buildRotationHelp(platform::Runtime& rt) {
+    auto& canvas = platform::widgets::canvas(rt, "CanvasAyuda");
+    auto& band = platform::widgets::panel(canvas.node(), "helpRotate", {0, 0, 0, 0.45f});
+    band.node().get<platform::RectTransform>()->place({0.5f, 0}, {0, 16}, {600, 80});
+    platform::widgets::label(band.node(), "Swipe to turn the board", 34);
+    return band.node();
+}
+
 void buildGame(platform::Runtime& rt) {
     board::defineLayers();
     // The loader first: its first run builds the board before anything else on the screen starts.
     auto& loader = rt.createNode("SaveLoadManager").add<levels::SaveLoadManager>();
     loader.templates = pieceTemplates(rt);
 
-    rt.createNode("PlayMonitor").add<state::PlayMonitor>();
+    rt.createNode("PlayMonitor").add<state::PlayMonitor>().helpRotate = &buildRotationHelp(rt);
     rt.createNode("PlayHelper").add<state::PlayHelper>();
     rt.createNode("Tablero").add<GameBoard>();
     rt.createNode("GameFrames").add<GameFrames>();

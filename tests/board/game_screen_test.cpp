@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/piece_setup.h"
+#include "board/swipe.h"
 #include "board_fixture.h"
 #include "content/content.h"
 #include "levels/loader.h"
@@ -18,6 +19,7 @@
 #include "platform/runtime.h"
 #include "state/level_state.h"
 #include "state/play_monitor.h"
+#include "state/prefs_keys.h"
 #include "water/visuals.h"
 
 namespace {
@@ -184,7 +186,7 @@ TEST_F(GameScreen, AimingAtABlockGivesTheSameTargetAsItsCellAndStacksOneLevelUp)
 TEST_F(GameScreen, LevelLookIsPickedFromTheScreensListsAndFindsTheFirstPieceOfTheRecord) {
     struct Case {
         int level;
-        std::string first;  // first entry of the record
+        std::string first;   // first entry of the record
         std::string logged;  // the node the first piece's path reaches, or empty for none
     };
     const Case cases[] = {
@@ -236,6 +238,47 @@ TEST_F(GameScreen, LevelLookIsPickedFromTheScreensListsAndFindsTheFirstPieceOfTh
         else
             EXPECT_TRUE(log.contains(c.logged)) << c.first;
         platform::resources::remove("gm" + std::to_string(c.level));
+    }
+}
+
+// The rotation help of the game screen: some levels always show it again, the others show it
+// until the player has turned the board once.
+TEST_F(GameScreen, RotationHelpShowsOnItsLevelsAndUntilTheBoardHasBeenTurned) {
+    struct Case {
+        int level;
+        int storedBefore;
+        bool shown;
+        int storedAfter;
+    };
+    const Case cases[] = {{7, 1, true, 0}, {8, 1, false, 1}, {8, 0, true, 0}, {51, 1, true, 0}};
+    for (const Case& c : cases) {
+        levels::Save s;
+        s.pieza = {"BloqueRecta(Clone)"};
+        s.fijo = std::vector<std::string>{"N"};
+        s.positionx = {0};
+        s.positiony = {3.95f};
+        s.positionz = {0};
+        const std::string file = "gm" + std::to_string(c.level);
+        const bool added = !platform::resources::exists(file);
+        if (added) platform::resources::add(file, levels::encodeSave(s));
+        state::keys::setHelpRotation(rt.prefs(), c.storedBefore);
+        std::string why;
+        ASSERT_TRUE(content::startGame(rt, c.level, false, &why)) << why;
+        frames(2);
+        auto* monitor = rt.findFirst<state::PlayMonitor>();
+        ASSERT_NE(monitor, nullptr);
+        platform::Node* help = monitor->helpRotate;
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(help->activeSelf(), c.shown) << c.level << " " << c.storedBefore;
+        EXPECT_EQ(state::keys::getHelpRotation(rt.prefs()), c.storedAfter) << c.level;
+        if (c.shown) {
+            // The first quarter turn of the board puts the help away for good.
+            board::SwipeHandler2::girado = true;
+            frames(1);
+            EXPECT_FALSE(help->activeSelf()) << c.level;
+            EXPECT_EQ(state::keys::getHelpRotation(rt.prefs()), 1) << c.level;
+        }
+        if (added) platform::resources::remove(file);
     }
 }
 
