@@ -247,15 +247,25 @@ void ControlPiezaC::onFirstRun() {
 
 // ---- basins ----
 
-void ControlPiezaCubetaB::onCreated() {
-    Agua = cloneController(*this, prefabAguaControl, 0.1f);
-    orig1 = ori1, orig2 = ori2, orig3 = ori3, orig4 = ori4, orig5 = ori5;
-    if (auto* w = controllerBehaviour<water::AguaControlCubB>(Agua)) {
-        w->ori1 = orig1, w->ori2 = orig2, w->ori3 = orig3, w->ori4 = orig4, w->ori5 = orig5;
-        w->color = color;
-        w->tipoFuente = tipoFuente;
+namespace {
+
+// Both basin members clone the same basin controller and become refusing "Map" surfaces.
+template <class Basin>
+void setUpBasin(Basin& b, Node*& agua, std::array<bool*, 5> orig) {
+    agua = cloneController(b, b.prefabAguaControl, 0.1f);
+    *orig[0] = b.ori1, *orig[1] = b.ori2, *orig[2] = b.ori3, *orig[3] = b.ori4, *orig[4] = b.ori5;
+    if (auto* w = controllerBehaviour<water::AguaControlCubB>(agua)) {
+        w->ori1 = b.ori1, w->ori2 = b.ori2, w->ori3 = b.ori3, w->ori4 = b.ori4, w->ori5 = b.ori5;
+        w->color = b.color;
+        w->tipoFuente = b.tipoFuente;
     }
-    if (!inDesigner()) toTagAndLayer(objeto, "Map", layerOf("Suelo1"));
+    if (!inDesigner()) toTagAndLayer(b.objeto, "Map", layerOf("Suelo1"));
+}
+
+}  // namespace
+
+void ControlPiezaCubetaB::onCreated() {
+    setUpBasin(*this, Agua, {&orig1, &orig2, &orig3, &orig4, &orig5});
 }
 
 void ControlPiezaCubetaB::onFirstRun() {
@@ -265,14 +275,7 @@ void ControlPiezaCubetaB::onFirstRun() {
 }
 
 void ControlPiezaCubetaC::onCreated() {
-    Agua = cloneController(*this, prefabAguaControl, 0.1f);
-    orig1 = ori1, orig2 = ori2, orig3 = ori3, orig4 = ori4, orig5 = ori5;
-    if (auto* w = controllerBehaviour<water::AguaControlCubB>(Agua)) {
-        w->ori1 = orig1, w->ori2 = orig2, w->ori3 = orig3, w->ori4 = orig4, w->ori5 = orig5;
-        w->color = color;
-        w->tipoFuente = tipoFuente;
-    }
-    if (!inDesigner()) toTagAndLayer(objeto, "Map", layerOf("Suelo1"));
+    setUpBasin(*this, Agua, {&orig1, &orig2, &orig3, &orig4, &orig5});
 }
 
 // ---- fountains ----

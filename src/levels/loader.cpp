@@ -88,14 +88,16 @@ void SaveLoadManager::doCargarEscenaResources() {
 }
 
 void SaveLoadManager::doCargarEscenaDesign() {
-    const int n = state::PlayMonitor::nivelActual;
+    if (!buildFromDevelopmentFile(developmentLevel(state::PlayMonitor::nivelActual),
+                                  "development level file"))
+        doCargarEscenaResources();
+}
+
+bool SaveLoadManager::buildFromDevelopmentFile(const FileLocation& file, const char* what) {
     const Directories dirs = loaderDirectories();
-    const FileLocation dev = developmentLevel(n);
-    if (dirs.development.valid() && dirs.development.exists(dev.name)) {
-        buildFrom(readRecord(dev, dirs), "development level file");
-        return;
-    }
-    doCargarEscenaResources();
+    if (!dirs.development.valid() || !dirs.development.exists(file.name)) return false;
+    buildFrom(readRecord(file, dirs), what);
+    return true;
 }
 
 void SaveLoadManager::doProcesoPiezas() {

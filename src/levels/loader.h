@@ -99,6 +99,9 @@ public:
 private:
     // Replaces `save` with a read record and builds it; false (nothing built) when reading failed.
     bool buildFrom(ReadResult result, const char* what);
+    // Reads and builds `file` of the development directory when it exists there (a damaged file
+    // builds nothing); false when there is no such file.
+    bool buildFromDevelopmentFile(const FileLocation& file, const char* what);
     std::optional<Save> snapshotCopy_;
     bool snapshotWritten_ = false;  // the file holds snapshotCopy_
     bool stepPending_ = false;

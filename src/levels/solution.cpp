@@ -50,13 +50,9 @@ void SaveLoadManager::doCargarSolucionResources() {
 }
 
 void SaveLoadManager::doCargarSolucionDesign() {
-    const Directories dirs = loaderDirectories();
-    const FileLocation dev = developmentSolution(state::PlayMonitor::nivelActual);
-    if (dirs.development.valid() && dirs.development.exists(dev.name)) {
-        buildFrom(readRecord(dev, dirs), "development solution file");
-        return;
-    }
-    doCargarSolucionResources();
+    if (!buildFromDevelopmentFile(developmentSolution(state::PlayMonitor::nivelActual),
+                                  "development solution file"))
+        doCargarSolucionResources();
 }
 
 void SaveLoadManager::doSalvarTablero() {
