@@ -135,3 +135,32 @@ TEST(RealBoardDrag, BlockStacksOnAnotherAndComesOffAgain) {
 
 }  // namespace
 }  // namespace movement_test
+
+namespace movement_test {
+namespace {
+
+// The carried block's own water volumes must not count as an occupant of its own cell.
+TEST(RealBoardDrag, BlockLetGoWithoutMovingLandsBackOnItsCell) {
+    struct Case {
+        const char* piece;
+        int hold;  // frames between press and release
+    };
+    const Case cases[] = {{"BloqueRecta", 1}, {"BloqueRecta", 5}, {"BloqueRecta", 60},
+                          {"PiedraCruz", 1},  {"PiedraCruz", 5},  {"PiedraCruz", 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.piece << " held " << c.hold);
+        RealBoard b({{c.piece, 0, 0}});
+        b.run(0.5f);
+        Node* p = b.pieceAt(0, 0);
+        ASSERT_NE(p, nullptr);
+        b.press(0, 0);
+        b.frames(c.hold);
+        b.release();
+        b.frames();
+        for (int i = 0; i < 120 && b.pc.drag->settling(); ++i) b.frames();
+        EXPECT_TRUE(near(p->position(), {0, kGround, 0}, 0.05f));
+    }
+}
+
+}  // namespace
+}  // namespace movement_test
