@@ -5,13 +5,6 @@
 
 namespace water {
 
-namespace {
-void setMaterial(Node* n, const MaterialPtr& m) {
-    if (!n || !m) return;
-    if (auto* r = n->get<platform::MeshRenderer>()) r->setSharedMaterial(m);
-}
-}  // namespace
-
 // ---------------------------------------------------------------- FuenteCubetaB
 
 AguasControlB* FuenteCubetaB::basinJunction() {
@@ -47,14 +40,7 @@ void FuenteCubetaB::onTriggerStart(platform::Volume& other) {
     activar = true;
     if (!onObjetoLayer(v)) return;
     triggered = true;
-    if (origen != 5) {
-        otherObject.reset(&v);
-    } else if (!otherObject) {
-        otherObject.reset(&v);
-        numOrigen5 = 1;
-    } else {
-        numOrigen5 = 2;
-    }
+    recordFeeding(v);
     AguasControl* j = junction();
     if (j && j->hayOrigen == 0) {
         j->llenadoTerminado = false;
@@ -122,17 +108,7 @@ void FuenteCubetaB::doInstanciarAgua() {
 }
 
 void FuenteCubetaB::doActivarEsfera() {
-    if (!triggered) return;
-    AguasControl* j = junction();
-    if (j) j->llenadoTerminado = true;
-    for (int k = 1; k <= 4; ++k) {
-        if (!esf[k]) continue;
-        setTag(esfera[k], tagName);
-        show(esfera[k]);
-    }
-    if (!activar) return;
-    for (int k = 1; k <= 4; ++k)
-        if (esf[k]) activarCascada(k, true);
+    if (triggered) showOutletsAndCascades();
 }
 
 void FuenteCubetaB::doExit() {
@@ -153,30 +129,10 @@ void FuenteCubetaB::doExit() {
     }
 }
 
-bool FuenteCubetaB::doCheckCollision5() {
-    checkCollision5 =
-        runtime().collision().overlapSphere(node().position(), sphereRadius, mascaraObjeto).size() >= 2;
-    return checkCollision5;
-}
-
 void FuenteCubetaB::onFrame() {
-    if (!triggered) return;
-    Node* f = otherObject.get();
-    if (f && !f->activeSelf()) {
-        doExit();
-        triggered = false;
-        otherObject.reset();
-        return;
-    }
-    AguasControl* j = junction();
-    if (j && j->hayOrigen == 5 && origen == 5 && numOrigen5 == 2) {
-        if (contador < 101) {
-            ++contador;
-        } else {
-            contador = 0;
-            if (!doCheckCollision5()) numOrigen5 = 1;
-        }
-    }
+    if (!triggered || loseFeeding(false)) return;
+    // A basin has no meeting sphere: the probe only forgets the second sphere.
+    if (centreProbeDue() && !doCheckCollision5()) numOrigen5 = 1;
 }
 
 void FuenteCubetaB::doReceivefromAguas() {

@@ -28,11 +28,6 @@ public:
     TemplateRef prefabFuenteN[5]{};
     TemplateRef prefabAgua = nullptr;
     TemplateRef prefabFuente = nullptr;
-    int numOrigen5 = 0;
-    int contador = 0;
-    bool checkCollision5 = false;
-    float sphereRadius = 0.4f;
-    std::uint32_t mascaraObjeto = 0;
 
     void onCreated() override;
     void onFirstRun() override;
@@ -44,10 +39,8 @@ public:
     void doProcessEnter();
     void doInstanciarAgua();
     void doActivarEsfera();
-    void doExit();
+    void doExit() override;
     void doReceivefromAguas() override;
-    // Counts the sensor volumes at the inlet; true with two or more.
-    bool doCheckCollision5();
 
     AguasControlB* basinJunction();
 

@@ -5,22 +5,14 @@
 namespace water {
 
 namespace {
-void setMaterial(Node* n, const MaterialPtr& m) {
-    if (!n || !m) return;
-    if (auto* r = n->get<platform::MeshRenderer>()) r->setSharedMaterial(m);
-}
-
 struct SideConst {
     float probeX, probeZ, turn, sphereX, sphereZ;
 };
 constexpr SideConst kSide[5] = {
     {0, 0, 0, 0, 0}, {-20, 0, 90, -2, 0}, {0, 20, 180, 0, 2}, {20, 0, -90, 2, 0}, {0, -20, 0, 0, -2}};
 
-struct Placement {
-    float y;
-    Vec3 scale;
-    float offset;
-};
+// The older one-template cascades turn their clone by side this way.
+constexpr float kOlderTurn[5] = {0, 90, 180, 270, 0};
 }  // namespace
 
 // ---------------------------------------------------------------- CascadeBase
@@ -50,6 +42,43 @@ int CascadeBase::measure(const float* levels, int count, int none, float offX, f
         if (world.checkSphere(vector2, sphereRadius, mascaraSuelo)) return i;
     }
     return none;
+}
+
+void CascadeBase::olderSideConstants() {
+    const SideConst& s = kSide[side()];
+    var_rota = kOlderTurn[side()];
+    varx_esfera = s.sphereX;
+    varz_esfera = s.sphereZ;
+}
+
+void CascadeBase::place(const Placement& p) {
+    var_y = p.y;
+    varScalex = p.scale.x;
+    varScaley = p.scale.y;
+    varScalez = p.scale.z;
+    placeAlongSide(p.offset);
+}
+
+void CascadeBase::landing(Node* filter, const float (&a)[6], float c4, float c5) {
+    bool map1 = false;
+    for (platform::Volume* v : runtime().collision().overlapSphere(vector2, sphereRadius, mascaraSuelo))
+        if (v->node().compareTag(kTagMap1)) map1 = true;
+    int d = altura;
+    if (!map1 || !filter || d < 1 || d > 5) {
+        hide(filter);
+        return;
+    }
+    float c = d == 4 ? c4 : d == 5 ? c5 : 0.35f - 0.76f * float(d);
+    float r = a[d];
+    const Vec3 pos[5] = {{}, {-r, c, 0}, {0, c, r}, {r, c, 0}, {0, c, -r}};
+    filter->setLocalPosition(pos[side()]);
+    show(filter);
+}
+
+void CascadeBase::showExitSphere(float y) {
+    if (!esferaSalida) return;
+    esferaSalida->setLocalPosition({varx_esfera, y, varz_esfera});
+    show(esferaSalida);
 }
 
 void CascadeBase::placeAlongSide(float offset) {
@@ -155,14 +184,9 @@ void CascadaTest::build() {
                                            {-0.446f, {0.5f, 0.4f, 0.38f}, 1.635f},
                                            {-0.54f, {0.5f, 0.47f, 0.4f}, 1.7f}};
     if (altura < 1 || altura > 5 || color < 1 || color > 4) return;
-    const Placement& p = table[altura];
-    var_y = p.y;
+    place(table[altura]);
     if (tipoChorro && altura == 1) var_y = -0.25f;
     if (tipoChorro && altura == 2) var_y = -0.377f;
-    varScalex = p.scale.x;
-    varScaley = p.scale.y;
-    varScalez = p.scale.z;
-    placeAlongSide(p.offset);
     cascada = buildClone(altura <= 3 ? prefabCas_1[color] : prefabCas_2[color]);
     hide(plano);
     show(planoCurvo);
@@ -181,33 +205,14 @@ void CascadaTest::blocked() {
     Agua2 = cloneLocal(runtime(), prefabUnionN[color], node(), {var_x1, -0.14f, var_z1}, var_rota1);
 }
 
-void CascadaTest::landing() {
-    static constexpr float a[6] = {0, 1.8f, 1.88f, 1.9f, 1.972f, 2.063f};
-    bool map1 = false;
-    for (platform::Volume* v : runtime().collision().overlapSphere(vector2, sphereRadius, mascaraSuelo))
-        if (v->node().compareTag(kTagMap1)) map1 = true;
-    if (!map1 || !esferaFiltrante) {
-        hide(esferaFiltrante);
-        return;
-    }
-    int d = altura;
-    float c = d == 4 ? -2.706f : d == 5 ? -3.473f : 0.35f - 0.76f * d;
-    float r = a[d];
-    Vec3 pos[5] = {{}, {-r, c, 0}, {0, c, r}, {r, c, 0}, {0, c, -r}};
-    esferaFiltrante->setLocalPosition(pos[side()]);
-    show(esferaFiltrante);
-}
-
 void CascadaTest::doActivarEsferaSalida() {
     // A cascade hidden by a take-down meanwhile keeps its exit sphere down.
     if (altura <= 0 || altura > 5 || !node().isLive()) return;
-    landing();
+    static constexpr float a[6] = {0, 1.8f, 1.88f, 1.9f, 1.972f, 2.063f};
+    landing(esferaFiltrante, a, -2.706f, -3.473f);
     vary_esfera = -0.8f * altura;
-    if (esferaSalida) {
-        esferaSalida->setLocalPosition({varx_esfera, vary_esfera, varz_esfera});
-        if (color >= 1 && color <= 4) esferaSalida->setTag(colourTag(color));
-        show(esferaSalida);
-    }
+    if (color >= 1 && color <= 4) setTag(esferaSalida, colourTag(color));
+    showExitSphere(vary_esfera);
 }
 
 // ---------------------------------------------------------------- CascadaTest2
@@ -259,34 +264,14 @@ void CascadaTest2::build() {
                                            {-0.64f, {0.5f, 0.57f, 0.38f}, 1.7f},
                                            {-0.712f, {0.5f, 0.65f, 0.38f}, 1.7f}};
     if (altura < 1 || altura > 5 || color < 1 || color > 4) return;
-    const Placement& p = table[altura];
-    var_y = p.y;
-    varScalex = p.scale.x;
-    varScaley = p.scale.y;
-    varScalez = p.scale.z;
-    placeAlongSide(p.offset);
+    place(table[altura]);
     setTag(esferaSalida, colourTag(color));
     TemplateRef t = altura == 1 ? prefabCas_1[color] : altura <= 3 ? prefabCas_2[color] : prefabCas_3[color];
     cascada = buildClone(t);
-    // Landing test.
     static constexpr float a[6] = {0, 1.8f, 1.88f, 1.9f, 1.95f, 1.95f};
-    bool map1 = false;
-    for (platform::Volume* v : runtime().collision().overlapSphere(vector2, sphereRadius, mascaraSuelo))
-        if (v->node().compareTag(kTagMap1)) map1 = true;
-    if (map1 && esferaFiltrante) {
-        int d = altura;
-        float c = d == 4 ? -2.71f : d == 5 ? -3.47f : 0.35f - 0.76f * d;
-        Vec3 pos[5] = {{}, {-a[d], c, 0}, {0, c, a[d]}, {a[d], c, 0}, {0, c, -a[d]}};
-        esferaFiltrante->setLocalPosition(pos[side()]);
-        show(esferaFiltrante);
-    } else {
-        hide(esferaFiltrante);
-    }
+    landing(esferaFiltrante, a, -2.71f, -3.47f);
     vary_esfera = -0.8f * altura;
-    if (esferaSalida) {
-        esferaSalida->setLocalPosition({varx_esfera, vary_esfera, varz_esfera});
-        show(esferaSalida);
-    }
+    showExitSphere(vary_esfera);
 }
 
 // ---------------------------------------------------------------- CascadaTestB
@@ -327,33 +312,20 @@ void CascadaTestB::build() {
                                            {-0.798f, {0.5f, 0.65f, 0.4f}, 1.7f}};
     if (altura < 1 || altura > 5) return;
     hide(planoFin);
-    const Placement& p = table[altura];
-    var_y = p.y;
-    varScalex = p.scale.x;
-    varScaley = p.scale.y;
-    varScalez = p.scale.z;
-    placeAlongSide(p.offset);
+    place(table[altura]);
     cascada = buildClone(altura <= 3 ? prefabCas_1[color] : prefabCas_2[color]);
     vary_esfera = -0.8f * altura;
-    if (esferaSalida) {
-        esferaSalida->setLocalPosition({varx_esfera, vary_esfera, varz_esfera});
-        show(esferaSalida);
-        esferaSalida->setTag(colourTag(color));
-    }
+    showExitSphere(vary_esfera);
+    setTag(esferaSalida, colourTag(color));
 }
 
 // ---------------------------------------------------------------- CascadaTest4
 
 void CascadaTest4::onFirstRun() {
     static constexpr float x[5] = {0, -3.13f, 0, 3.13f, 0}, z[5] = {0, 0, 3.13f, 0, -3.13f};
-    static constexpr float turn[5] = {0, 90, 180, 270, 0};
-    static constexpr float sx[5] = {0, -2, 0, 2, 0}, sz[5] = {0, 0, 2, 0, -2};
-    int s = side();
-    var_x = x[s];
-    var_z = z[s];
-    var_rota = turn[s];
-    varx_esfera = sx[s];
-    varz_esfera = sz[s];
+    olderSideConstants();
+    var_x = x[side()];
+    var_z = z[side()];
     altura_old = 0;
 }
 
@@ -376,10 +348,7 @@ void CascadaTest4::onFrame() {
         Vec3 s{0.3f, 0.07f + 0.15f * (altura - 1), 0.2f};
         cascada = cloneLocal(runtime(), prefabCascada, node(), {var_x, -0.57f - (altura - 1), var_z},
                              Quat::euler(0, var_rota, 0), &s);
-        if (esferaSalida) {
-            esferaSalida->setLocalPosition({varx_esfera, -0.8f * altura, varz_esfera});
-            show(esferaSalida);
-        }
+        showExitSphere(-0.8f * altura);
     }
     altura_old = altura;
 }
@@ -387,15 +356,10 @@ void CascadaTest4::onFrame() {
 // ---------------------------------------------------------------- CascadaSalida
 
 void CascadaSalida::onFirstRun() {
-    sideConstants();
-    static constexpr float turn[5] = {0, 90, 180, 270, 0};
     static constexpr float z[5] = {0, 0, 3.13f, 0, -3.13f};
-    static constexpr float sx[5] = {0, -2, 0, 2, 0}, sz[5] = {0, 0, 2, 0, -2};
-    int s = side();
-    var_rota = turn[s];
-    var_z = z[s];
-    varx_esfera = sx[s];
-    varz_esfera = sz[s];
+    sideConstants();
+    olderSideConstants();
+    var_z = z[side()];
     altura_old = 0;
 }
 
@@ -406,10 +370,7 @@ void CascadaSalida::onFrame() {
     Vec3 s{0.25f, 0.24f, 0.17f};
     cascada =
         cloneLocal(runtime(), prefabCascada, node(), {2.19f, -1.76f, var_z}, Quat::euler(0, var_rota, 0), &s);
-    if (esferaSalida) {
-        esferaSalida->setLocalPosition({varx_esfera, -1.6f, varz_esfera});
-        show(esferaSalida);
-    }
+    showExitSphere(-1.6f);
     altura_old = altura;
 }
 

@@ -36,8 +36,19 @@ public:
     int side() const;
 
 protected:
+    // Clone height, scale and horizontal offset of one drop height.
+    struct Placement {
+        float y;
+        Vec3 scale;
+        float offset;
+    };
+
     // Probe offset, clone turn and exit sphere of the side (the channel cascades' constants).
     void sideConstants();
+    // Clone turn (90, 180, 270, 0) and exit sphere of the side, for the older one-template cascades.
+    void olderSideConstants();
+    // Takes the placement of the drop: clone height and scale, offset along the side's axis.
+    void place(const Placement& p);
     // Drop measurement over `levels` (world units below the node); returns the index of the
     // first level whose probe touches, or `none`.
     int measure(const float* levels, int count, int none, float offX, float offZ);
@@ -45,6 +56,12 @@ protected:
     void placeAlongSide(float offset);
     Node* buildClone(TemplateRef t);
     void removeCascadeClone() { removeClone(runtime(), cascada); }
+    // Landing test where the floor was found (`vector2`): on a piece top tagged "Map1" the filter
+    // sphere shows at the foot, `a[drop]` out along the side, at height c4 or c5 for drops 4 and 5
+    // and 0.35 - 0.76 x drop otherwise; elsewhere it is hidden.
+    void landing(Node* filter, const float (&a)[6], float c4, float c5);
+    // Puts the exit sphere at local height `y` at the foot and shows it.
+    void showExitSphere(float y);
 };
 
 // Cascade of channel, goal and basin pieces, driven by the inlet that shows it and sets `color`.
@@ -80,7 +97,6 @@ private:
     void removeCascade();
     void build();
     void blocked();
-    void landing();
 };
 
 // Fountain cascade (on the fountain's casc1..casc4, coloured by AguaControlFuente).

@@ -20,7 +20,6 @@ using platform::TemplateRef;
 using platform::Vec3;
 
 // Side numbers of a piece's openings: 1 = -x, 2 = +z, 3 = +x, 4 = -z, 5 = centre, 6 = sixth.
-constexpr int kSides = 6;
 
 // Names the water network relies on.
 inline constexpr std::string_view kLayerObjeto = "Objeto";   // sensor spheres
@@ -77,7 +76,20 @@ inline Node* cloneLocal(platform::Runtime& rt, TemplateRef t, Node& parent, Vec3
     return cloneLocal(rt, t, parent, localPos, Quat::euler(0, turnY, 0), &localScale);
 }
 
-// Removes a clone (if any) and clears the pointer.
+// Member k (1-based) of a numbered family of fields (`ori1` ... `ori6`), given in order;
+// nullptr for a number outside the family.
+template <class T, class... Fields>
+T* numbered(int k, Fields*... fields) {
+    T* all[] = {fields...};
+    return k >= 1 && k <= int(sizeof...(Fields)) ? all[k - 1] : nullptr;
+}
+template <class T, class... Fields>
+T valueOf(int k, const Fields*... fields) {
+    const T* f = numbered<const T>(k, fields...);
+    return f ? *f : T{};
+}
+
+// Hides and removes a clone (or any node a field holds), if any, and clears the field.
 void removeClone(platform::Runtime& rt, Node*& clone);
 // Shows or hides a node when there is one.
 inline void show(Node* n, bool on = true) {

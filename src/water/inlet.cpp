@@ -13,16 +13,16 @@ Quat turnY(float deg) {
     return Quat::euler(0, deg, 0);
 }
 
-void setMaterial(Node* n, const MaterialPtr& m) {
-    if (!n || !m) return;
-    if (auto* r = n->get<platform::MeshRenderer>()) r->setSharedMaterial(m);
-}
-
 void setCascadeColour(Node* cascadeNode, int colour) {
     if (!cascadeNode) return;
     if (auto* c = cascadeNode->get<CascadeBase>()) c->color = colour;
 }
 }  // namespace
+
+void setMaterial(Node* n, const MaterialPtr& m) {
+    if (!n || !m) return;
+    if (auto* r = n->get<platform::MeshRenderer>()) r->setSharedMaterial(m);
+}
 
 // ---------------------------------------------------------------- Inlet
 
@@ -45,6 +45,55 @@ void Inlet::hideOutletsAndCascades() {
         hide(esferaCascada[k]);
         hide(Cascada[k]);
     }
+}
+
+void Inlet::showOutletsAndCascades() {
+    if (AguasControl* j = junction()) j->llenadoTerminado = true;
+    for (int s : {1, 2, 3, 4, 6}) {
+        if (!esf[s]) continue;
+        setTag(esfera[s], tagName);
+        show(esfera[s]);
+    }
+    if (!activar) return;
+    for (int k = 1; k <= 4; ++k)
+        if (esf[k]) activarCascada(k, true);
+}
+
+void Inlet::recordFeeding(Node& v) {
+    if (origen != 5) {
+        otherObject.reset(&v);
+    } else if (!otherObject) {
+        otherObject.reset(&v);
+        numOrigen5 = 1;
+    } else {
+        numOrigen5 = 2;
+    }
+}
+
+bool Inlet::loseFeeding(bool lifted) {
+    Node* feeding = otherObject.get();
+    if (!lifted && !(feeding && !feeding->activeSelf())) return false;
+    triggered = false;
+    otherObject.reset();
+    doExit();
+    return true;
+}
+
+bool Inlet::centreProbeDue() {
+    AguasControl* j = junction();
+    if (!j || j->hayOrigen != 5 || origen != 5 || numOrigen5 != 2) return false;
+    if (contador < 101) {
+        ++contador;
+        return false;
+    }
+    contador = 0;
+    return true;
+}
+
+bool Inlet::doCheckCollision5() {
+    checkCollision5 =
+        runtime().collision().overlapSphere(node().position(), sphereRadius, mascaraObjeto).size() >= 2;
+    return checkCollision5;
 }
 
 // ---------------------------------------------------------------- FuenteTest1
@@ -76,14 +125,7 @@ void FuenteTest1::arrive(platform::Volume& other) {
     Node& v = other.node();
     if (!onObjetoLayer(v)) return;
     triggered = true;
-    if (origen != 5) {
-        otherObject.reset(&v);
-    } else if (!otherObject) {
-        otherObject.reset(&v);
-        numOrigen5 = 1;
-    } else {
-        numOrigen5 = 2;
-    }
+    recordFeeding(v);
     tagcolor = v.tag();
     AguasControl* j = junction();
     if (!j) return;
@@ -227,17 +269,7 @@ void FuenteTest1::doTratarDirecciones() {
 }
 
 void FuenteTest1::doActivarEsfera() {
-    if (!triggered) return;
-    AguasControl* j = junction();
-    if (j) j->llenadoTerminado = true;
-    for (int s : {1, 2, 3, 4, 6}) {
-        if (!esf[s]) continue;
-        setTag(esfera[s], tagName);
-        show(esfera[s]);
-    }
-    if (!activar) return;
-    for (int k = 1; k <= 4; ++k)
-        if (esf[k]) activarCascada(k, true);
+    if (triggered) showOutletsAndCascades();
 }
 
 void FuenteTest1::doExit() {
@@ -253,13 +285,9 @@ void FuenteTest1::doExit() {
             hide(planoCentro);
             hide(planoCentro1);
         }
-        for (int k = 1; k <= 4; ++k) {
-            if (!esf[k]) continue;
-            hide(esfera[k]);
-            hide(esferaCascada[k]);
-            hide(Cascada[k]);
-            hide(planoCas[k]);
-        }
+        hideOutletsAndCascades();
+        for (int k = 1; k <= 4; ++k)
+            if (esf[k]) hide(planoCas[k]);
         if (esf[6]) hide(esfera[6]);
         j->hayOrigen = 9;
         j->doBuscarOrigen();
@@ -271,35 +299,12 @@ void FuenteTest1::doExit() {
 
 void FuenteTest1::onFrame() {
     if (!triggered) return;
-    Node* feeding = otherObject.get();
-    bool lifted = heightTest_ && node().position().y > transformOld + 1e-3f;
-    if (lifted || (feeding && !feeding->activeSelf())) {
-        // Forget the lost sphere before the take-down: its origin search may hand this inlet a
-        // new one (a centre inlet fed by a second cascade) and start it feeding again.
-        triggered = false;
-        otherObject.reset();
-        doExit();
-        return;
+    if (loseFeeding(heightTest_ && node().position().y > transformOld + 1e-3f)) return;
+    if (centreProbeDue() && !doCheckCollision5()) {
+        remove(Agua2);
+        unionAguas5 = false;
+        numOrigen5 = 1;
     }
-    AguasControl* j = junction();
-    if (j && j->hayOrigen == 5 && origen == 5 && numOrigen5 == 2) {
-        if (contador < 101) {
-            ++contador;
-        } else {
-            contador = 0;
-            doCheckCollision5();
-            if (!checkCollision5) {
-                remove(Agua2);
-                unionAguas5 = false;
-                numOrigen5 = 1;
-            }
-        }
-    }
-}
-
-void FuenteTest1::doCheckCollision5() {
-    checkCollision5 =
-        runtime().collision().overlapSphere(node().position(), sphereRadius, mascaraObjeto).size() > 1;
 }
 
 void FuenteTest1::doReceivefromAguas() {

@@ -22,6 +22,9 @@ namespace water {
 class AguasControl;
 using MaterialPtr = std::shared_ptr<platform::Material>;
 
+// Gives the mesh of `n` the shared material `m` (when there are both).
+void setMaterial(Node* n, const MaterialPtr& m);
+
 // State every inlet member shares.
 class Inlet : public platform::Behaviour {
 public:
@@ -46,8 +49,20 @@ public:
     Node* Agua1 = nullptr;
     Node* Agua2 = nullptr;
 
+    // Centre inlet of the current members: 0 before any arrival, 1 while one sphere feeds it, 2
+    // once a second sphere arrived; the frame counter, result, radius and mask of its probe.
+    int numOrigen5 = 0;
+    int contador = 0;
+    bool checkCollision5 = false;
+    float sphereRadius = 0.4f;
+    std::uint32_t mascaraObjeto = 0;
+
     // Called by the junction's origin search after it wrote `tagReceived`.
     virtual void doReceivefromAguas() {}
+    // The take-down of the members that run the origin search.
+    virtual void doExit() {}
+    // Probes the sensor volumes at the inlet; `checkCollision5` is true with two or more.
+    bool doCheckCollision5();
 
     // The junction behaviour on `Aguas` (looked up on first use).
     AguasControl* junction();
@@ -57,6 +72,18 @@ protected:
     void activarCascada(int side, bool showOutletAgain);
     // Hides the outlet, cascade sphere and cascade node of every flagged side 1..4.
     void hideOutletsAndCascades();
+    // Filling finished: tags and shows the flagged outlets, then, while `activar`, the cascades.
+    void showOutletsAndCascades();
+    // Records an arriving sphere: it feeds a side inlet; a centre inlet keeps its first one and
+    // counts a second.
+    void recordFeeding(Node& v);
+    // Per-frame loss test: when `lifted` or the feeding sphere exists but is hidden, forgets it
+    // and runs the take-down. The sphere is forgotten first: the take-down's origin search may
+    // hand this inlet a new one and start it feeding again.
+    bool loseFeeding(bool lifted);
+    // The centre probe's frame counter: true once every 102 frames while this centre inlet
+    // feeds the piece and a second sphere reached it.
+    bool centreProbeDue();
     void remove(Node*& clone) { removeClone(runtime(), clone); }
     Node* clone(TemplateRef t, Vec3 pos, Quat turn, const Vec3* scale = nullptr) {
         return cloneLocal(runtime(), t, node(), pos, turn, scale);
@@ -69,12 +96,7 @@ public:
     float espera1 = 0.5f;  // delay before the surfaces show, sides 1..4
     float espera2 = 0.5f;  // the same for sides 5 and 6
     float transformOld = 0;
-    int numOrigen5 = 0;
-    int contador = 0;
-    bool checkCollision5 = false;
     bool unionAguas5 = false;
-    float sphereRadius = 0.4f;
-    std::uint32_t mascaraObjeto = 0;
 
     int dirPlano[5]{};
     int dirPlanoCentro = 0;
@@ -103,8 +125,7 @@ public:
     void doTratarColores();
     void doTratarDirecciones();
     virtual void doActivarEsfera();
-    virtual void doExit();
-    void doCheckCollision5();
+    void doExit() override;
     void doReceivefromAguas() override;
     virtual void doProcessUnionAguas();
     void doProcessUnionAguas5();

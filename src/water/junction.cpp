@@ -10,66 +10,15 @@ void AguasControl::onFirstRun() {
 }
 
 bool AguasControl::hasInlet(int side) const {
-    switch (side) {
-        case 1:
-            return origen1;
-        case 2:
-            return origen2;
-        case 3:
-            return origen3;
-        case 4:
-            return origen4;
-        case 5:
-            return origen5;
-        case 6:
-            return origen6;
-        default:
-            return false;
-    }
+    return valueOf<bool>(side, &origen1, &origen2, &origen3, &origen4, &origen5, &origen6);
 }
 
 void AguasControl::setHasInlet(int side, bool on) {
-    switch (side) {
-        case 1:
-            origen1 = on;
-            break;
-        case 2:
-            origen2 = on;
-            break;
-        case 3:
-            origen3 = on;
-            break;
-        case 4:
-            origen4 = on;
-            break;
-        case 5:
-            origen5 = on;
-            break;
-        case 6:
-            origen6 = on;
-            break;
-        default:
-            break;
-    }
+    if (bool* f = numbered<bool>(side, &origen1, &origen2, &origen3, &origen4, &origen5, &origen6)) *f = on;
 }
 
 Node* AguasControl::inletNode(int side) const {
-    switch (side) {
-        case 1:
-            return orig1;
-        case 2:
-            return orig2;
-        case 3:
-            return orig3;
-        case 4:
-            return orig4;
-        case 5:
-            return orig5;
-        case 6:
-            return orig6;
-        default:
-            return nullptr;
-    }
+    return valueOf<Node*>(side, &orig1, &orig2, &orig3, &orig4, &orig5, &orig6);
 }
 
 void AguasControl::doCheckCollision1(float distan_x, float distan_z) {

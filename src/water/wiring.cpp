@@ -8,141 +8,101 @@
 namespace water {
 
 namespace {
+// Closed sides lose their template nodes for good.
 void removeNode(platform::Runtime& rt, Node*& n) {
-    if (!n) return;
-    n->setActive(false);
-    rt.remove(*n);
-    n = nullptr;
+    removeClone(rt, n);
 }
 }  // namespace
 
 // ---------------------------------------------------------------- AguaControl
 
 bool AguaControl::ori(int side) const {
-    switch (side) {
-        case 1:
-            return ori1;
-        case 2:
-            return ori2;
-        case 3:
-            return ori3;
-        case 4:
-            return ori4;
-        case 5:
-            return ori5;
-        case 6:
-            return ori6;
-        default:
-            return false;
-    }
+    return valueOf<bool>(side, &ori1, &ori2, &ori3, &ori4, &ori5, &ori6);
 }
 
 int AguaControl::dirCentro(int side) const {
-    switch (side) {
-        case 1:
-            return dirCentro1;
-        case 2:
-            return dirCentro2;
-        case 3:
-            return dirCentro3;
-        case 4:
-            return dirCentro4;
-        default:
-            return 0;
-    }
+    return valueOf<int>(side, &dirCentro1, &dirCentro2, &dirCentro3, &dirCentro4);
 }
 
-Node* AguaControl::origen(int side) const {
-    switch (side) {
-        case 1:
-            return origen1;
-        case 2:
-            return origen2;
-        case 3:
-            return origen3;
-        case 4:
-            return origen4;
-        case 5:
-            return origen5;
-        case 6:
-            return origen6;
-        default:
-            return nullptr;
-    }
+Node** AguaControl::origenSlot(int side) {
+    return numbered<Node*>(side, &origen1, &origen2, &origen3, &origen4, &origen5, &origen6);
 }
 
-Node* AguaControl::cascada(int side) const {
-    switch (side) {
-        case 1:
-            return cascada1;
-        case 2:
-            return cascada2;
-        case 3:
-            return cascada3;
-        case 4:
-            return cascada4;
-        default:
-            return nullptr;
-    }
+Node** AguaControl::cascadaSlot(int side) {
+    return numbered<Node*>(side, &cascada1, &cascada2, &cascada3, &cascada4);
 }
 
 namespace {
-Node** slot(AguaControl& w, int side, bool cascadeNode) {
-    if (cascadeNode) {
-        Node** c[5] = {nullptr, &w.cascada1, &w.cascada2, &w.cascada3, &w.cascada4};
-        return side >= 1 && side <= 4 ? c[side] : nullptr;
+template <class InletT>
+InletT* inletOn(Node* n) {
+    return n ? n->get<InletT>() : nullptr;
+}
+
+// Sides 1..4, alike in every wiring: a closed side loses its inlet and cascade nodes; the inlet of
+// an open side shows every other open side, never its own, and `more` writes the member's own
+// fields into it.
+template <class InletT, class Wiring, class More>
+void wireSides(Wiring& w, More more) {
+    for (int n = 1; n <= 4; ++n) {
+        Node** in = w.origenSlot(n);
+        if (!w.ori(n)) {
+            removeNode(w.runtime(), *in);
+            removeNode(w.runtime(), *w.cascadaSlot(n));
+            continue;
+        }
+        InletT* inlet = inletOn<InletT>(*in);
+        if (!inlet) continue;
+        for (int k = 1; k <= 4; ++k) inlet->esf[k] = k != n && w.ori(k);
+        more(*inlet, n);
     }
-    Node** o[7] = {nullptr, &w.origen1, &w.origen2, &w.origen3, &w.origen4, &w.origen5, &w.origen6};
-    return side >= 1 && side <= 6 ? o[side] : nullptr;
+}
+
+// The centre inlet shows every open side 1..4; a piece without an open centre loses it.
+template <class InletT, class Wiring>
+InletT* wireCentre(Wiring& w) {
+    Node** in = w.origenSlot(5);
+    if (!w.ori(5)) {
+        removeNode(w.runtime(), *in);
+        return nullptr;
+    }
+    InletT* inlet = inletOn<InletT>(*in);
+    if (inlet)
+        for (int k = 1; k <= 4; ++k) inlet->esf[k] = w.ori(k);
+    return inlet;
+}
+
+// Tells the junction on `aguas` which of the sides 1..last have an inlet.
+template <class Wiring>
+void tellJunction(const Wiring& w, Node* aguas, int last) {
+    if (auto* j = aguas ? aguas->get<AguasControl>() : nullptr)
+        for (int n = 1; n <= last; ++n) j->setHasInlet(n, w.ori(n));
 }
 
 // The wiring shared by AguaControl and AguaControlC; `goal` adds the goal inlets' fields.
 void wireChannel(AguaControl& w, AguaControlC* goal) {
-    platform::Runtime& rt = w.runtime();
-    for (int n = 1; n <= 4; ++n) {
-        Node* in = w.origen(n);
-        if (!w.ori(n)) {
-            removeNode(rt, *slot(w, n, false));
-            removeNode(rt, *slot(w, n, true));
-            continue;
-        }
-        auto* inlet = in ? in->get<FuenteTest1>() : nullptr;
-        if (!inlet) continue;
-        for (int k = 1; k <= 4; ++k) inlet->esf[k] = k != n && w.ori(k);
-        inlet->esf[6] = w.ori6;
-        inlet->activarFuente = w.activarFuente;
-        if (w.dirCentro(n) != 0) inlet->dirPlanoCentro = w.dirCentro(n);
-    }
-    if (w.ori5) {
-        if (auto* inlet = w.origen5 ? w.origen5->get<FuenteTest1>() : nullptr) {
-            for (int k = 1; k <= 4; ++k) inlet->esf[k] = w.ori(k);
-            inlet->esf[6] = w.ori6;
-        }
-    } else {
-        removeNode(rt, w.origen5);
-        if (!w.excepcionMap1) setTag(w.esferaCentro, kTagMap1);
-    }
-    if (w.ori6) {
-        if (auto* inlet = w.origen6 ? w.origen6->get<FuenteTest1>() : nullptr) {
-            for (int k = 1; k <= 4; ++k) inlet->esf[k] = w.ori(k);
-            inlet->esf[6] = true;
-        }
-    } else {
-        removeNode(rt, w.origen6);
+    wireSides<FuenteTest1>(w, [&w](FuenteTest1& in, int n) {
+        in.esf[6] = w.ori6;
+        in.activarFuente = w.activarFuente;
+        if (w.dirCentro(n) != 0) in.dirPlanoCentro = w.dirCentro(n);
+    });
+    if (auto* centre = wireCentre<FuenteTest1>(w)) centre->esf[6] = w.ori6;
+    if (!w.ori5 && !w.excepcionMap1) setTag(w.esferaCentro, kTagMap1);
+    if (!w.ori6) {
+        removeNode(w.runtime(), w.origen6);
+    } else if (auto* drain = inletOn<FuenteTest1>(w.origen6)) {
+        for (int k = 1; k <= 4; ++k) drain->esf[k] = w.ori(k);
+        drain->esf[6] = true;
     }
     if (goal) {
         for (int n = 1; n <= 5; ++n) {
-            Node* in = w.origen(n);
-            auto* inlet = in ? in->get<FuenteTest3>() : nullptr;
+            auto* inlet = inletOn<FuenteTest3>(*w.origenSlot(n));
             if (!inlet) continue;
             for (int k = 1; k <= 4; ++k) inlet->dirPlano[k] = w.dirCentro(k);
             inlet->tipoPieza = goal->tipoPieza;
             inlet->colorCubeta = goal->colorCubeta;
         }
     }
-    if (w.aguas)
-        if (auto* j = w.aguas->get<AguasControl>())
-            for (int n = 1; n <= 6; ++n) j->setHasInlet(n, w.ori(n));
+    tellJunction(w, w.aguas, 6);
 }
 }  // namespace
 
@@ -157,91 +117,33 @@ void AguaControlC::onFirstRun() {
 // ---------------------------------------------------------------- AguaControlCubB
 
 bool AguaControlCubB::ori(int side) const {
-    switch (side) {
-        case 1:
-            return ori1;
-        case 2:
-            return ori2;
-        case 3:
-            return ori3;
-        case 4:
-            return ori4;
-        case 5:
-            return ori5;
-        default:
-            return false;
-    }
+    return valueOf<bool>(side, &ori1, &ori2, &ori3, &ori4, &ori5);
 }
 
-Node* AguaControlCubB::origen(int side) const {
-    switch (side) {
-        case 1:
-            return origen1;
-        case 2:
-            return origen2;
-        case 3:
-            return origen3;
-        case 4:
-            return origen4;
-        case 5:
-            return origen5;
-        default:
-            return nullptr;
-    }
+Node** AguaControlCubB::origenSlot(int side) {
+    return numbered<Node*>(side, &origen1, &origen2, &origen3, &origen4, &origen5);
 }
 
-Node* AguaControlCubB::cascada(int side) const {
-    switch (side) {
-        case 1:
-            return cascada1;
-        case 2:
-            return cascada2;
-        case 3:
-            return cascada3;
-        case 4:
-            return cascada4;
-        default:
-            return nullptr;
-    }
+Node** AguaControlCubB::cascadaSlot(int side) {
+    return numbered<Node*>(side, &cascada1, &cascada2, &cascada3, &cascada4);
 }
 
 void AguaControlCubB::onFirstRun() {
-    platform::Runtime& rt = runtime();
-    Node** inlets[6] = {nullptr, &origen1, &origen2, &origen3, &origen4, &origen5};
-    Node** cascades[5] = {nullptr, &cascada1, &cascada2, &cascada3, &cascada4};
-    for (int n = 1; n <= 4; ++n) {
-        if (!ori(n)) {
-            removeNode(rt, *inlets[n]);
-            removeNode(rt, *cascades[n]);
-            continue;
-        }
-        auto* inlet = *inlets[n] ? (*inlets[n])->get<FuenteCubetaB>() : nullptr;
-        if (!inlet) continue;
-        for (int k = 1; k <= 4; ++k) inlet->esf[k] = k != n && ori(k);
-        inlet->colorCubeta = color;
-        inlet->tipoFuente = tipoFuente;
-    }
-    if (ori5) {
-        if (auto* inlet = origen5 ? origen5->get<FuenteCubetaB>() : nullptr) {
-            for (int k = 1; k <= 4; ++k) inlet->esf[k] = ori(k);
-            inlet->colorCubeta = color;
-            inlet->tipoFuente = tipoFuente;
-        }
-    } else {
-        removeNode(rt, origen5);
-    }
-    if (aguas)
-        if (auto* j = aguas->get<AguasControl>())
-            for (int n = 1; n <= 5; ++n) j->setHasInlet(n, ori(n));
+    auto basinFields = [this](FuenteCubetaB& in, int) {
+        in.colorCubeta = color;
+        in.tipoFuente = tipoFuente;
+    };
+    wireSides<FuenteCubetaB>(*this, basinFields);
+    if (auto* centre = wireCentre<FuenteCubetaB>(*this)) basinFields(*centre, 5);
+    tellJunction(*this, aguas, 5);
 }
 
 // ---------------------------------------------------------------- AguaControlPFuente
 
 void AguaControlPFuente::onFirstRun() {
-    bool open[5] = {false, ori1, ori2, ori3, ori4};
-    Node** inlets[5] = {nullptr, &origen1, &origen2, &origen3, &origen4};
     for (int n = 1; n <= 4; ++n)
-        if (!open[n]) removeNode(runtime(), *inlets[n]);
+        if (!valueOf<bool>(n, &ori1, &ori2, &ori3, &ori4))
+            removeNode(runtime(), *numbered<Node*>(n, &origen1, &origen2, &origen3, &origen4));
 }
 
 // ---------------------------------------------------------------- AguaControlFuente

@@ -35,8 +35,9 @@ public:
 
     bool ori(int side) const;
     int dirCentro(int side) const;
-    platform::Node* origen(int side) const;
-    platform::Node* cascada(int side) const;
+    // The template's node field of a side: `origen1` ... `origen6`, `cascada1` ... `cascada4`.
+    platform::Node** origenSlot(int side);
+    platform::Node** cascadaSlot(int side);
 };
 
 // Wiring of coloured goal pieces: FuenteTest3 inlets, AguasControl3 junction, sides 1..6.
@@ -64,8 +65,9 @@ public:
     void onFirstRun() override;
 
     bool ori(int side) const;
-    platform::Node* origen(int side) const;
-    platform::Node* cascada(int side) const;
+    // The template's node field of a side: `origen1` ... `origen5`, `cascada1` ... `cascada4`.
+    platform::Node** origenSlot(int side);
+    platform::Node** cascadaSlot(int side);
 };
 
 // The same wiring under a second name (a template may carry either).
