@@ -277,8 +277,24 @@ TEST_F(GameScreen, RotationHelpShowsOnItsLevelsAndUntilTheBoardHasBeenTurned) {
             frames(1);
             EXPECT_FALSE(help->activeSelf()) << c.level;
             EXPECT_EQ(state::keys::getHelpRotation(rt.prefs()), 1) << c.level;
+            board::SwipeHandler2::girado = false;
         }
         if (added) platform::resources::remove(file);
+    }
+}
+
+// The floor takes the material of the level's pack: EASY (pack 1) the first, MEDIUM and HARD
+// (packs 2 and 4) the second.
+TEST_F(GameScreen, FloorMaterialFollowsThePackOfTheLevel) {
+    struct Case {
+        int level;
+        const char* material;
+    };
+    for (const Case& c : {Case{1, "Suelo1"}, Case{51, "Suelo2"}, Case{151, "Suelo2"}}) {
+        std::string why;
+        ASSERT_TRUE(content::startGame(rt, c.level, false, &why)) << why;
+        frames(1);
+        EXPECT_EQ(boardtest::materialName(rt.find("Suelo")), c.material) << c.level;
     }
 }
 
