@@ -166,13 +166,7 @@ Node* BlockMovment::ReturnClickedObject() {
 void BlockMovment::doProcessMove() {
     Node* root = pickedRoot();
     if (!root) {
-        // The block went away under us (board rebuilt): drop the move.
-        isMouseDragging = false;
-        faseA = false;
-        MoviendoBloque = false;
-        movedBlock_ = false;
-        planoGuia->setActive(false);
-        getTarget.reset();
+        endMove();
         return;
     }
     auto& rt = runtime();
@@ -242,6 +236,17 @@ void BlockMovment::doProcessMove() {
     root->setPosition(platform::lerp(root->position(), hitPosition1, f));
 }
 
+// The move is over: the block has settled, or it went away under us (board rebuilt). The picked
+// body is forgotten, so that a later release does not settle it again.
+void BlockMovment::endMove() {
+    isMouseDragging = false;
+    faseA = false;
+    MoviendoBloque = false;
+    movedBlock_ = false;
+    planoGuia->setActive(false);
+    getTarget.reset();
+}
+
 void BlockMovment::doCheckTarget1() {
     auto& cw = runtime().collision();
     // At most seven raises: six with a new test each, a seventh after a sixth raise that still touches.
@@ -281,7 +286,10 @@ void BlockMovment::doEnd() {
     isMouseDragging = false;
     faseA = false;
     Node* body = getTarget.get();
-    if (!body) return;
+    if (!body) {
+        if (movedBlock_) endMove();  // the carried block went away before its release
+        return;
+    }
     if (PlayLinks::tutorialChange) PlayLinks::tutorialChange();
     int bloque = byName(kLayerBloque);
     body->setLayer(bloque >= 0 ? bloque : platform::layers::kDefault);
@@ -293,12 +301,8 @@ void BlockMovment::doFijarPieza() {
     Node* root = pickedRoot();
     auto finish = [&] {
         fijarPieza = false;
-        MoviendoBloque = false;
-        movedBlock_ = false;
-        planoGuia->setActive(false);
         inicioFijacion = true;
-        // The move is over: a later release must not settle this block again.
-        getTarget.reset();
+        endMove();
     };
     if (!root) {
         finish();

@@ -128,6 +128,7 @@ public:
 
 private:
     void setSpheresShown(bool on);
+    void endMove();
     Node* ensureMarker(Node*& marker, const char* name, bool hidden);
     bool movedBlock_ = false;  // this instance set MoviendoBloque
 };

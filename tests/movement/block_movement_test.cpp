@@ -496,6 +496,36 @@ TEST_F(Dragging, BlockRemovedWhileCarriedEndsTheMove) {
     EXPECT_FALSE(BlockMovment::MoviendoBloque);
 }
 
+TEST(DraggingRemoved, BlockGoneByTheReleaseEndsTheMove) {
+    struct Case {
+        const char* what;
+        bool suspended;  // removed and released while a dialog is up (the stored solution replaces
+                         // the board)
+    };
+    const Case cases[] = {{"removed in the frame of the release", false}, {"removed and released while suspended", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DragScene s;
+        auto b = s.block(0, 0);
+        s.press(0, 0);
+        s.frames();
+        s.pointer(20, 0);
+        s.frames(5);
+        if (c.suspended) s.dialog = 1;
+        s.rt.remove(*b.root);
+        s.release();
+        s.frames();
+        s.dialog = 0;
+        s.frames(3);
+        EXPECT_FALSE(s.bm->carrying());
+        EXPECT_FALSE(s.bm->settling());
+        EXPECT_FALSE(BlockMovment::MoviendoBloque) << "board rotation is not left blocked";
+        EXPECT_FALSE(s.bm->planoGuia->activeSelf());
+        EXPECT_TRUE(s.sounds.empty());
+        EXPECT_EQ(s.tutorialChanges, 0);
+    }
+}
+
 TEST_F(Dragging, WidgetPressIsNotAPick) {
     Block b = block(0, 0);
     press(0, 0);
