@@ -145,14 +145,16 @@ void wireInlet(water::Inlet& in, int side, Node* const spheres[7], const Cascade
     in.espera = kEspera;
 }
 
-void setOrigen(water::AguaControl& w, int side, Node* n) {
-    Node** o[7] = {nullptr, &w.origen1, &w.origen2, &w.origen3, &w.origen4, &w.origen5, &w.origen6};
-    *o[side] = n;
-}
-
 void setOrig(water::AguasControl& j, int side, Node* n) {
     Node** o[7] = {nullptr, &j.orig1, &j.orig2, &j.orig3, &j.orig4, &j.orig5, &j.orig6};
     *o[side] = n;
+}
+
+// The wiring's cascade nodes and junction node.
+template <class Wiring>
+void wireCascades(Wiring& w, const Cascades& c, Node& aguas) {
+    for (int k = 1; k <= 4; ++k) *w.cascadaSlot(k) = c.node[k];
+    w.aguas = &aguas;
 }
 
 // Channel ("AguaControlCanal") and coloured goal ("AguaControlCanalC") controllers.
@@ -217,14 +219,10 @@ void buildChannelController(Node& root, bool goal) {
                 g.prefabBigN[c] = rt.findTemplate(num("FuenteGrande", c));
             }
         }
-        setOrigen(w, side, &n);
+        *w.origenSlot(side) = &n;
         setOrig(j, side, &n);
     }
-    w.cascada1 = cascades.node[1];
-    w.cascada2 = cascades.node[2];
-    w.cascada3 = cascades.node[3];
-    w.cascada4 = cascades.node[4];
-    w.aguas = &aguas;
+    wireCascades(w, cascades, aguas);
     w.esferaCentro = &esferaCentro;
 }
 
@@ -247,7 +245,6 @@ void buildBasinController(Node& root, bool counted) {
     noEntra.setActive(false);
 
     Cascades cascades = buildCascades(root);
-    Node** origen[6] = {nullptr, &w.origen1, &w.origen2, &w.origen3, &w.origen4, &w.origen5};
     for (int side = 1; side <= 5; ++side) {
         Node& n = inletBox(root, num("entrada", side), kInletPos[side], kInletSize[side]);
         auto& in = n.add<water::FuenteCubetaB>();
@@ -259,14 +256,10 @@ void buildBasinController(Node& root, bool counted) {
             in.prefabAguaN[c] = rt.findTemplate(num(counted ? "AguaCubeta" : "AguaCubetaSinMarca", c));
             in.prefabFuenteN[c] = rt.findTemplate(num("ChorroCubeta", c));
         }
-        *origen[side] = &n;
+        *w.origenSlot(side) = &n;
         setOrig(j, side, &n);
     }
-    w.cascada1 = cascades.node[1];
-    w.cascada2 = cascades.node[2];
-    w.cascada3 = cascades.node[3];
-    w.cascada4 = cascades.node[4];
-    w.aguas = &aguas;
+    wireCascades(w, cascades, aguas);
 }
 
 // Fountain controller, at scale 1 under the x10 piece root: its frame is world / 10.

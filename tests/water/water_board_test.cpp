@@ -278,6 +278,21 @@ TEST(WaterSearch, SixthOpeningIsNeverProbed) {
     EXPECT_TRUE(Board::outlet(below, 3)->activeSelf());
 }
 
+TEST(WaterSearch, APieceWetOnlyAtItsSixthOpeningStaysDryAfterATakeDown) {
+    Board b;
+    Node& side = b.fountain(0, 0, 0, 1, {3});  // feeds the lower block at side 1, first
+    b.fountain(0, 0, 1, 1, {3});
+    b.channel(20, 0, 1, {1, 3, 6});  // its drain reaches the lower block's sixth opening later
+    Node& below = b.channel(20, 0, 0, {1, 3, 6});
+    b.run(2.0f);
+    ASSERT_EQ(Board::junction(below).hayOrigen, 1);
+    ASSERT_TRUE(Board::inlet(below, 6)->triggered);
+    b.lift(side);
+    b.run(0.5f);
+    EXPECT_EQ(Board::junction(below).hayOrigen, 0) << "side 6 still has water but is not searched";
+    EXPECT_TRUE(Board::inlet(below, 6)->triggered);
+}
+
 TEST(WaterCascades, ChannelCascadeFeedsTheCentreInletLevelsBelow) {
     for (int drop : {1, 2, 3}) {
         SCOPED_TRACE("drop " + std::to_string(drop));
@@ -355,6 +370,7 @@ TEST(WaterCascades, MovingABlockUnderTheCascadeRebuildsIt) {
     EXPECT_EQ(ct->cascada, nullptr);
     EXPECT_TRUE(ct->planoFin->activeSelf());
     EXPECT_FALSE(ct->esferaSalida->activeSelf());
+    EXPECT_EQ(ct->Agua2, nullptr) << "the edge probe finds the new block: no closing clone";
     b.run(0.5f);
     EXPECT_FALSE(Board::wet(low)) << "the lower piece lost its feeding sphere";
     EXPECT_TRUE(Board::wet(block)) << "the new block is fed through the outlet";

@@ -461,6 +461,42 @@ TEST(WaterGoal, OutletsAlongTheFlowFirstThenAcrossIt) {
     EXPECT_FALSE(Board::outlet(g, 1)->activeSelf());
 }
 
+// A refused arrival makes the goal inlet deaf to the end of every overlap until water of its
+// colour arrives again: the accepted water leaving unnoticed keeps the piece wet.
+TEST(WaterGoal, AnInletWhoseLastArrivalWasRefusedIgnoresTheEndOfOverlaps) {
+    Board b;
+    Node& g = b.goal(20, 0, 0, 2, 3, {1, 3});
+    b.frames(2);
+    Vec3 at = Board::inletNode(g, 1)->position();
+    auto sphere = [&](const char* tag) -> Node& {
+        Node& n = b.rt.createNode(tag);
+        n.add<platform::SphereVolume>().isTrigger = true;
+        n.setLayer(water::objetoLayer());
+        n.setTag(tag);
+        n.setPosition({200, 0, 200});
+        return n;
+    };
+    Node& two = sphere("color2");
+    Node& one = sphere("color1");
+    auto* in = Board::inlet<water::FuenteTest3>(g, 1);
+    two.setPosition(at);
+    b.frames(2);
+    ASSERT_EQ(Board::junction(g).hayOrigen, 1);
+    one.setPosition(at);
+    b.frames(2);
+    EXPECT_FALSE(in->dejarpasar);
+    two.setPosition({200, 0, 200});
+    b.frames(2);
+    EXPECT_EQ(Board::junction(g).hayOrigen, 1) << "the end of the accepted overlap goes unnoticed";
+    EXPECT_TRUE(in->triggered);
+    two.setPosition(at);  // accepted again: the next end counts
+    b.frames(2);
+    two.setPosition({200, 0, 200});
+    b.frames(2);
+    EXPECT_EQ(Board::junction(g).hayOrigen, 0);
+    EXPECT_FALSE(in->triggered);
+}
+
 TEST(WaterBasinSearch, BasinJunctionIgnoresOtherColoursAtTheProbe) {
     Board b;
     b.fountain(0, 0, 0, 2, {3});
