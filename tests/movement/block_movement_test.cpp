@@ -502,7 +502,8 @@ TEST(DraggingRemoved, BlockGoneByTheReleaseEndsTheMove) {
         bool suspended;  // removed and released while a dialog is up (the stored solution replaces
                          // the board)
     };
-    const Case cases[] = {{"removed in the frame of the release", false}, {"removed and released while suspended", true}};
+    const Case cases[] = {{"removed in the frame of the release", false},
+                          {"removed and released while suspended", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DragScene s;
