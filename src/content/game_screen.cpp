@@ -5,6 +5,8 @@
 // The board's size is not stored in a level: once the loader has built the board, the floor is
 // laid out for the size the pieces imply (docs/geometry.md) and the camera pivot `EsferaCamera`
 // is put at the board's centre.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -47,6 +49,30 @@ public:
     void onRemoved() override {
         if (me == this) me = nullptr;
     }
+};
+
+// Keeps the whole board in view: moves the camera along its line of sight to the pivot so that
+// the board (with a few stack levels) fills the screen for its current shape, landscape or
+// portrait.
+class BoardFraming : public platform::Behaviour {
+public:
+    int boardSize = 5;
+    void onLateFrame() override {
+        auto* cam = node().get<platform::Camera>();
+        platform::Vec2 size = runtime().input().screenSize();
+        if (!cam || size.x <= 0 || size.y <= 0) return;
+        const float halfV = cam->fieldOfView * platform::kDeg2Rad * 0.5f;
+        const float halfH = std::atan(std::tan(halfV) * size.x / size.y);
+        // Half the board's diagonal, and a margin for stacked blocks.
+        const float radius = 10.0f * static_cast<float>(boardSize) * 1.3f + 8.0f;
+        const float distance = radius / std::sin(std::min(halfV, halfH)) * kTightness;
+        const Vec3 along = Vec3{0, kCameraHeight, -kCameraDistance}.normalized();
+        node().setLocalPosition(along * distance);
+    }
+
+private:
+    // The tilted board covers less of the view than its bounding sphere; frame it a bit tighter.
+    static constexpr float kTightness = 0.8f;
 };
 
 // Lays out the floor cells and places the camera pivot for the board the loader built.
@@ -107,12 +133,11 @@ private:
         pivot.setPosition({centre, 0, centre});
         Node& cam = rt.createNode("Main Camera", &pivot);
         cam.setTag("MainCamera");
-        // Bigger boards are seen from further away.
-        const float reach = static_cast<float>(boardSize) / 5.0f;
-        cam.setLocalPosition({0, kCameraHeight * reach, -kCameraDistance * reach});
+        cam.setLocalPosition(Vec3{0, kCameraHeight, -kCameraDistance});
         cam.setRotation(platform::lookRotation(Vec3{0, -kCameraHeight, kCameraDistance}.normalized()));
         auto& c = cam.add<platform::Camera>();
         c.fieldOfView = 40.0f;
+        cam.add<BoardFraming>().boardSize = boardSize;
         Node& sun = rt.createNode("Sol");
         sun.setRotation(platform::lookRotation(Vec3{0.4f, -1.0f, 0.6f}.normalized()));
         sun.add<platform::Light>();
