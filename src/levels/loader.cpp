@@ -148,19 +148,16 @@ void SaveLoadManager::doProcesoPiezas() {
 
 std::vector<Node*> SaveLoadManager::pieces() const {
     std::vector<Node*> out;
-    for (Node* n : runtime().findAllWithTag("Pieza"))
+    for (Node* n : runtime().findAllWithTag(kPieceTag))
         if (!n->removalPending()) out.push_back(n);
     return out;
 }
 
 Save SaveLoadManager::recordOfBoard() const {
-    std::vector<PieceEntry> entries;
-    for (Node* n : pieces()) {
-        const Family family = familyOf(n->name());
-        const PieceFlags flags = board::familyFlags(*n, family).value_or(PieceFlags{});
-        entries.push_back(gameEntry(n->name(), n->position(), flags));
-    }
-    return buildRecord(entries, state::PlayMonitor::nivelActual);
+    return recordBoard(runtime(), state::PlayMonitor::nivelActual, [](const Node& n) {
+        const Family family = familyOf(n.name());
+        return gameCode(family, board::familyFlags(n, family).value_or(PieceFlags{}));
+    });
 }
 
 void SaveLoadManager::salvarEscena() {

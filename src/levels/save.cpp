@@ -233,7 +233,8 @@ Save recordBoard(const platform::Runtime& runtime, std::int32_t level,
                  const std::function<std::string(const platform::Node&)>& codeOf) {
     std::vector<PieceEntry> entries;
     for (const platform::Node* node : runtime.findAllWithTag(kPieceTag)) {
-        entries.push_back({node->name(), node->position(), codeOf(*node)});
+        // A piece whose removal is pending is no longer part of the board being written.
+        if (!node->removalPending()) entries.push_back({node->name(), node->position(), codeOf(*node)});
     }
     return buildRecord(entries, level);
 }

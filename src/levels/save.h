@@ -111,9 +111,9 @@ PieceEntry gameEntry(std::string name, platform::Vec3 position, const PieceFlags
 // The tag of every piece on the board.
 inline constexpr std::string_view kPieceTag = "Pieza";
 
-// What every writer records: each live node tagged "Pieza", in the order the runtime returns
-// them, with its name, world position and the code `codeOf` gives it (by the writer's rules);
-// `level` is the current global level number.
+// What every writer records: each live node tagged "Pieza" whose removal is not pending, in the
+// order the runtime returns them, with its name, world position and the code `codeOf` gives it
+// (by the writer's rules); `level` is the current global level number.
 Save recordBoard(const platform::Runtime& runtime, std::int32_t level,
                  const std::function<std::string(const platform::Node&)>& codeOf);
 
