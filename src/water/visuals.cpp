@@ -65,7 +65,10 @@ void ObjectColors::apply() {
         show(allParticle[static_cast<std::size_t>(RandNo)]);
     }
     if (!primeraPieza) return;
-    Node* piece = runtime().find(primeraPieza());
+    // An empty board has no first piece; an empty name must not match an unnamed node.
+    const std::string first = primeraPieza();
+    if (first.empty()) return;
+    Node* piece = runtime().find(first);
     if (!piece || piece->children().size() < 3) return;
     Node* third = piece->children()[2];
     if (third->children().empty()) return;
