@@ -318,13 +318,13 @@ void BlockMovment::doFijarPieza() {
     diferencia = root->position().y - puntoFinal.y;
     porcentajeDiferencia = diferenciaInicial * factorDiferencia;
     porcentajeDiferencia1 = diferenciaInicial * factorDiferencia1;
-    // Measured as distances, so a block that has to rise onto its cell settles smoothly as well.
-    float left = std::fabs(diferencia);
-    if (left <= std::fabs(porcentajeDiferencia)) {
+    // Signed heights: a block that ends up below its landing point (never after a normal carry,
+    // which lifts it above the target) is placed there at once.
+    if (diferencia <= porcentajeDiferencia) {
         doDesbloquearCascadasTarget();
         PlayLinks::sound(kSoundSettle);
     }
-    if (left <= std::fabs(porcentajeDiferencia1)) {
+    if (diferencia <= porcentajeDiferencia1) {
         root->setPosition(puntoFinal);
         finish();
     }
