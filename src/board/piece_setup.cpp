@@ -170,18 +170,25 @@ float lowestCell(int boardSize) {
     return 60.0f - 20.0f * static_cast<float>(std::clamp(boardSize, 5, 7) - 1);
 }
 
+namespace {
+// The channel layout a channel or goal piece hands its wiring when it is created.
+void handChannelLayout(water::AguaControl& w, const std::array<bool, 6>& ori, const std::array<int, 4>& dir,
+                       bool activarFuente, bool excepcionMap1) {
+    w.ori1 = ori[0], w.ori2 = ori[1], w.ori3 = ori[2], w.ori4 = ori[3], w.ori5 = ori[4], w.ori6 = ori[5];
+    w.dirCentro1 = dir[0], w.dirCentro2 = dir[1], w.dirCentro3 = dir[2], w.dirCentro4 = dir[3];
+    w.activarFuente = activarFuente;
+    w.excepcionMap1 = excepcionMap1;
+}
+}  // namespace
+
 // ---- ControlPieza ----
 
 void ControlPieza::onCreated() {
     Agua = cloneController(*this, prefabAguaControl, 0.1f);
     orig1 = origen1, orig2 = origen2, orig3 = origen3, orig4 = origen4, orig5 = origen5, orig6 = origen6;
-    if (auto* w = controllerBehaviour<water::AguaControl>(Agua)) {
-        w->ori1 = orig1, w->ori2 = orig2, w->ori3 = orig3, w->ori4 = orig4, w->ori5 = orig5, w->ori6 = orig6;
-        w->dirCentro1 = dirCentro1, w->dirCentro2 = dirCentro2, w->dirCentro3 = dirCentro3,
-        w->dirCentro4 = dirCentro4;
-        w->activarFuente = activarFuente;
-        w->excepcionMap1 = excepcionMap1;
-    }
+    if (auto* w = controllerBehaviour<water::AguaControl>(Agua))
+        handChannelLayout(*w, {orig1, orig2, orig3, orig4, orig5, orig6},
+                          {dirCentro1, dirCentro2, dirCentro3, dirCentro4}, activarFuente, excepcionMap1);
 }
 
 void ControlPieza::onFirstRun() {
@@ -212,11 +219,8 @@ void ControlPiezaC::onCreated() {
     Agua = cloneController(*this, prefabAguaControl, 0.1f);
     orig1 = origen1, orig2 = origen2, orig3 = origen3, orig4 = origen4, orig5 = origen5, orig6 = origen6;
     if (auto* w = controllerBehaviour<water::AguaControlC>(Agua)) {
-        w->ori1 = orig1, w->ori2 = orig2, w->ori3 = orig3, w->ori4 = orig4, w->ori5 = orig5, w->ori6 = orig6;
-        w->dirCentro1 = dirCentro1, w->dirCentro2 = dirCentro2, w->dirCentro3 = dirCentro3,
-        w->dirCentro4 = dirCentro4;
-        w->activarFuente = activarFuente;
-        w->excepcionMap1 = excepcionMap1;
+        handChannelLayout(*w, {orig1, orig2, orig3, orig4, orig5, orig6},
+                          {dirCentro1, dirCentro2, dirCentro3, dirCentro4}, activarFuente, excepcionMap1);
         w->tipoPieza = tipoPieza;
     }
     // The wiring must see the colour the loader writes after this call, so the controller waits
