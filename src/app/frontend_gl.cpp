@@ -215,7 +215,10 @@ int runWindow(platform::Runtime& rt, const WindowOptions& options, std::string* 
     };
     std::unordered_map<SDL_FingerID, int> fingers;
     int nextFinger = 0;
-    std::optional<SDL_FingerID> primary;
+    // The finger that drives the pointer (a flag and an id rather than an optional, which gcc
+    // misreads as possibly uninitialised here).
+    bool hasPrimary = false;
+    SDL_FingerID primary = 0;
     int refresh = 60;
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(win), &mode) == 0 && mode.refresh_rate > 0)
@@ -261,18 +264,21 @@ int runWindow(platform::Runtime& rt, const WindowOptions& options, std::string* 
                                                                           : platform::TouchPhase::Moved;
                     if (e.type == SDL_FINGERDOWN) {
                         fingers[e.tfinger.fingerId] = nextFinger++;
-                        if (!primary) primary = e.tfinger.fingerId;
+                        if (!hasPrimary) {
+                            hasPrimary = true;
+                            primary = e.tfinger.fingerId;
+                        }
                     }
                     auto it = fingers.find(e.tfinger.fingerId);
                     if (it == fingers.end()) break;  // a finger that went down before the window had focus
                     in.feedTouch(it->second, phase, p);
                     // The first finger down also drives the pointer, as a mouse would.
-                    if (primary && *primary == e.tfinger.fingerId) {
+                    if (hasPrimary && primary == e.tfinger.fingerId) {
                         in.feedPointer(p);
                         if (e.type == SDL_FINGERDOWN) in.feedButton(0, true);
                         if (e.type == SDL_FINGERUP) {
                             in.feedButton(0, false);
-                            primary.reset();
+                            hasPrimary = false;
                         }
                     }
                     if (e.type == SDL_FINGERUP) fingers.erase(e.tfinger.fingerId);
