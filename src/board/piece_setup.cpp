@@ -434,87 +434,46 @@ void writeAll(T& b, const levels::PieceFlags& f) {
 
 }  // namespace
 
-std::optional<levels::PieceFlags> familyFlags(const Node& piece, levels::Family family) {
-    using levels::Family;
-    switch (family) {
-        case Family::ControlPiezaFuente:
-            if (auto* b = piece.get<ControlPiezaFuente>()) return readAll(*b);
-            break;
-        case Family::ControlFijo:
-            if (auto* b = piece.get<ControlFijo>()) return readAll(*b);
-            break;
-        case Family::cambiaMascara:
-            if (auto* b = piece.get<cambiaMascara>()) return readAll(*b);
-            break;
-        case Family::ControlPieza:
-            if (auto* b = piece.get<ControlPieza>()) return readAll(*b);
-            break;
-        case Family::ControlPiezaPfuente:
-            if (auto* b = piece.get<ControlPiezaPfuente>()) {
-                levels::PieceFlags f;
-                f.esPiezaFija = b->esPiezaFija, f.esTextura2 = b->esTextura2, f.esTextura3 = b->esTextura3;
-                f.esTextura5 = b->esTextura5, f.esTextura6 = b->esTextura6, f.esTextura7 = b->esTextura7;
-                return f;
-            }
-            break;
-        case Family::ControlPiezaCubetaB:
-            if (auto* b = piece.get<ControlPiezaCubetaB>()) {
-                levels::PieceFlags f;
-                f.esPiezaFija = b->esPiezaFija;
-                return f;
-            }
-            break;
-        case Family::ControlPiezaC:
-            if (auto* b = piece.get<ControlPiezaC>()) {
-                levels::PieceFlags f;
-                f.esPiezaFija = b->esPiezaFija, f.esTextura4 = b->esTextura4;
-                return f;
-            }
-            break;
-        case Family::None:
-            break;
-    }
-    return std::nullopt;
+// The families that declare every flag.
+#define ACEQUIA_ALL_FLAGS(T)                                                        \
+    levels::PieceFlags T::familyFlags() const { return readAll(*this); }            \
+    void T::setFamilyFlags(const levels::PieceFlags& f) { writeAll(*this, f); }
+ACEQUIA_ALL_FLAGS(ControlPiezaFuente)
+ACEQUIA_ALL_FLAGS(ControlFijo)
+ACEQUIA_ALL_FLAGS(cambiaMascara)
+ACEQUIA_ALL_FLAGS(ControlPieza)
+#undef ACEQUIA_ALL_FLAGS
+
+// The stone fountain has no texture 4.
+levels::PieceFlags ControlPiezaPfuente::familyFlags() const {
+    levels::PieceFlags f;
+    f.esPiezaFija = esPiezaFija, f.esTextura2 = esTextura2, f.esTextura3 = esTextura3;
+    f.esTextura5 = esTextura5, f.esTextura6 = esTextura6, f.esTextura7 = esTextura7;
+    return f;
+}
+void ControlPiezaPfuente::setFamilyFlags(const levels::PieceFlags& f) {
+    esPiezaFija = f.esPiezaFija, esTextura2 = f.esTextura2, esTextura3 = f.esTextura3;
+    esTextura5 = f.esTextura5, esTextura6 = f.esTextura6, esTextura7 = f.esTextura7;
 }
 
-bool setFamilyFlags(Node& piece, levels::Family family, const levels::PieceFlags& f) {
-    using levels::Family;
-    switch (family) {
-        case Family::ControlPiezaFuente:
-            if (auto* b = piece.get<ControlPiezaFuente>()) return writeAll(*b, f), true;
-            break;
-        case Family::ControlFijo:
-            if (auto* b = piece.get<ControlFijo>()) return writeAll(*b, f), true;
-            break;
-        case Family::cambiaMascara:
-            if (auto* b = piece.get<cambiaMascara>()) return writeAll(*b, f), true;
-            break;
-        case Family::ControlPieza:
-            if (auto* b = piece.get<ControlPieza>()) return writeAll(*b, f), true;
-            break;
-        case Family::ControlPiezaPfuente:
-            if (auto* b = piece.get<ControlPiezaPfuente>()) {
-                b->esPiezaFija = f.esPiezaFija, b->esTextura2 = f.esTextura2, b->esTextura3 = f.esTextura3;
-                b->esTextura5 = f.esTextura5, b->esTextura6 = f.esTextura6, b->esTextura7 = f.esTextura7;
-                return true;
-            }
-            break;
-        case Family::ControlPiezaCubetaB:
-            if (auto* b = piece.get<ControlPiezaCubetaB>()) {
-                b->esPiezaFija = f.esPiezaFija;
-                return true;
-            }
-            break;
-        case Family::ControlPiezaC:
-            if (auto* b = piece.get<ControlPiezaC>()) {
-                b->esPiezaFija = f.esPiezaFija, b->esTextura4 = f.esTextura4;
-                return true;
-            }
-            break;
-        case Family::None:
-            break;
-    }
-    return false;
+// Goal basins are only ever fixed.
+levels::PieceFlags ControlPiezaCubetaB::familyFlags() const {
+    levels::PieceFlags f;
+    f.esPiezaFija = esPiezaFija;
+    return f;
+}
+void ControlPiezaCubetaB::setFamilyFlags(const levels::PieceFlags& f) {
+    esPiezaFija = f.esPiezaFija;
+}
+
+// Coloured goal pieces: fixed and texture 4.
+levels::PieceFlags ControlPiezaC::familyFlags() const {
+    levels::PieceFlags f;
+    f.esPiezaFija = esPiezaFija, f.esTextura4 = esTextura4;
+    return f;
+}
+void ControlPiezaC::setFamilyFlags(const levels::PieceFlags& f) {
+    esPiezaFija = f.esPiezaFija, esTextura4 = f.esTextura4;
 }
 
 }  // namespace board

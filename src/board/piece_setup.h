@@ -12,6 +12,7 @@
 #include <optional>
 #include <string_view>
 
+#include "levels/family_piece.h"
 #include "levels/save.h"
 #include "platform/behaviour.h"
 #include "platform/render.h"
@@ -55,7 +56,7 @@ struct MaterialFields {
 };
 
 // Channel blocks.
-class ControlPieza : public platform::Behaviour, public PlantFields, public MaterialFields {
+class ControlPieza : public platform::Behaviour, public PlantFields, public MaterialFields, public levels::FamilyPiece {
 public:
     Node* objeto = nullptr;
     Node* objeto1 = nullptr;
@@ -68,6 +69,9 @@ public:
          esTextura6 = false, esTextura7 = false;
 
     Node* agua() const { return Agua; }
+    levels::Family family() const override { return levels::Family::ControlPieza; }
+    levels::PieceFlags familyFlags() const override;
+    void setFamilyFlags(const levels::PieceFlags& flags) override;
     void onCreated() override;
     void onFirstRun() override;
 
@@ -77,7 +81,7 @@ private:
 };
 
 // Coloured goal pieces (counted as goals by the completion monitor).
-class ControlPiezaC : public state::GoalPiece, public PlantFields {
+class ControlPiezaC : public state::GoalPiece, public PlantFields, public levels::FamilyPiece {
 public:
     Node* objeto = nullptr;
     Node* objeto1 = nullptr;
@@ -93,6 +97,10 @@ public:
     bool esPiezaFija = false, esTextura4 = false;
 
     Node* agua() const { return Agua; }
+    levels::Family family() const override { return levels::Family::ControlPiezaC; }
+    levels::PieceFlags familyFlags() const override;
+    void setFamilyFlags(const levels::PieceFlags& flags) override;
+    void setColour(int colour) override { color = colour; }
     void onCreated() override;
     void onFirstRun() override;
 
@@ -102,7 +110,7 @@ private:
 };
 
 // Basins counted as goals.
-class ControlPiezaCubetaB : public state::GoalPiece {
+class ControlPiezaCubetaB : public state::GoalPiece, public levels::FamilyPiece {
 public:
     Node* objeto = nullptr;
     Node* objeto1 = nullptr;
@@ -114,6 +122,9 @@ public:
     bool esPiezaFija = false;
 
     Node* agua() const { return Agua; }
+    levels::Family family() const override { return levels::Family::ControlPiezaCubetaB; }
+    levels::PieceFlags familyFlags() const override;
+    void setFamilyFlags(const levels::PieceFlags& flags) override;
     void onCreated() override;
     void onFirstRun() override;
 
@@ -140,7 +151,7 @@ private:
 };
 
 // Fountains; the water controller keeps full scale.
-class ControlPiezaFuente : public platform::Behaviour, public PlantFields, public MaterialFields {
+class ControlPiezaFuente : public platform::Behaviour, public PlantFields, public MaterialFields, public levels::FamilyPiece {
 public:
     Node* objetoRenderer = nullptr;
     Node* objetoCollider = nullptr;
@@ -153,6 +164,9 @@ public:
          esTextura6 = false, esTextura7 = false;
 
     Node* agua() const { return Agua; }
+    levels::Family family() const override { return levels::Family::ControlPiezaFuente; }
+    levels::PieceFlags familyFlags() const override;
+    void setFamilyFlags(const levels::PieceFlags& flags) override;
     void onCreated() override;
     void onFirstRun() override;
 
@@ -161,7 +175,7 @@ private:
 };
 
 // The stone fountain (no `esTextura4`).
-class ControlPiezaPfuente : public platform::Behaviour, public MaterialFields {
+class ControlPiezaPfuente : public platform::Behaviour, public MaterialFields, public levels::FamilyPiece {
 public:
     Node* objeto = nullptr;
     TemplateRef prefabAguaControl = nullptr;
@@ -170,6 +184,9 @@ public:
          esTextura7 = false;
 
     Node* agua() const { return Agua; }
+    levels::Family family() const override { return levels::Family::ControlPiezaPfuente; }
+    levels::PieceFlags familyFlags() const override;
+    void setFamilyFlags(const levels::PieceFlags& flags) override;
     void onCreated() override;
     void onFirstRun() override;
 
@@ -179,7 +196,7 @@ private:
 };
 
 // Plain and pillared fixed blocks: nothing happens unless `esPiezaFija`.
-class ControlFijo : public platform::Behaviour, public PlantFields, public MaterialFields {
+class ControlFijo : public platform::Behaviour, public PlantFields, public MaterialFields, public levels::FamilyPiece {
 public:
     Node* objeto = nullptr;
     Node* objeto1 = nullptr;
@@ -187,11 +204,14 @@ public:
     bool esPiezaFija = false, esTextura2 = false, esTextura3 = false, esTextura4 = false, esTextura5 = false,
          esTextura6 = false, esTextura7 = false;
 
+    levels::Family family() const override { return levels::Family::ControlFijo; }
+    levels::PieceFlags familyFlags() const override;
+    void setFamilyFlags(const levels::PieceFlags& flags) override;
     void onFirstRun() override;
 };
 
 // Lateral bricks: a refusing "Map" surface with an optional climbing plant.
-class cambiaMascara : public platform::Behaviour, public PlantFields, public MaterialFields {
+class cambiaMascara : public platform::Behaviour, public PlantFields, public MaterialFields, public levels::FamilyPiece {
 public:
     Node* objetoRenderer = nullptr;
     Node* objetoCollider = nullptr;
@@ -199,6 +219,9 @@ public:
     bool esPiezaFija = false, esTextura2 = false, esTextura3 = false, esTextura4 = false, esTextura5 = false,
          esTextura6 = false, esTextura7 = false;
 
+    levels::Family family() const override { return levels::Family::cambiaMascara; }
+    levels::PieceFlags familyFlags() const override;
+    void setFamilyFlags(const levels::PieceFlags& flags) override;
     void onCreated() override;
     void onFirstRun() override;
 };
@@ -234,10 +257,13 @@ public:
 
 // ---- the family behaviour of a piece, as the loader and the writers see it ----
 
-// The flags of the family behaviour `family` on `piece` (flags the behaviour does not declare read
-// as false); nullopt when the node has no such behaviour.
-std::optional<levels::PieceFlags> familyFlags(const Node& piece, levels::Family family);
-// Writes the flags the family behaviour declares; false when the node has no such behaviour.
-bool setFamilyFlags(Node& piece, levels::Family family, const levels::PieceFlags& flags);
+// The flags of the family behaviour `family` on `piece` (see levels::familyFlags).
+inline std::optional<levels::PieceFlags> familyFlags(const Node& piece, levels::Family family) {
+    return levels::familyFlags(piece, family);
+}
+// Writes the flags the family behaviour declares (see levels::setFamilyFlags).
+inline bool setFamilyFlags(Node& piece, levels::Family family, const levels::PieceFlags& flags) {
+    return levels::setFamilyFlags(piece, family, flags);
+}
 
 }  // namespace board

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "board/piece_setup.h"
+#include "levels/family_piece.h"
 #include "levels/nrbf.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -132,14 +132,14 @@ void SaveLoadManager::doProcesoPiezas() {
         if (!clone) continue;
         if (colour != 0) {
             clone->setName(name);
-            if (auto* c = clone->get<board::ControlPiezaC>()) c->color = colour;
+            setPieceColour(*clone, colour);
         }
         if (code != "N") {
             const Family family = familyOf(name);
             if (family == Family::None) continue;
-            PieceFlags flags = board::familyFlags(*clone, family).value_or(PieceFlags{});
+            PieceFlags flags = familyFlags(*clone, family).value_or(PieceFlags{});
             applyCode(family, code, flags);
-            if (!board::setFamilyFlags(*clone, family, flags))
+            if (!setFamilyFlags(*clone, family, flags))
                 platform::log::write("The piece " + name + " has no " + std::string(familyName(family)) +
                                      " behaviour; its code " + code + " is ignored.");
         }
@@ -156,7 +156,7 @@ std::vector<Node*> SaveLoadManager::pieces() const {
 Save SaveLoadManager::recordOfBoard() const {
     return recordBoard(runtime(), state::PlayMonitor::nivelActual, [](const Node& n) {
         const Family family = familyOf(n.name());
-        return gameCode(family, board::familyFlags(n, family).value_or(PieceFlags{}));
+        return gameCode(family, familyFlags(n, family).value_or(PieceFlags{}));
     });
 }
 
