@@ -55,7 +55,8 @@ void setUpDirectories(const Options& o, platform::Runtime& rt, bool windowed) {
     if (!o.devDir.empty()) platform::files::developmentDirectory() = platform::files::Directory(o.devDir);
 }
 
-// Puts the runtime on its first screen; false (with a message) when that cannot be done.
+}  // namespace
+
 bool startScreen(const Options& o, platform::Runtime& rt) {
     std::string why;
     if (o.level) {
@@ -93,6 +94,8 @@ bool startScreen(const Options& o, platform::Runtime& rt) {
     }
     return true;
 }
+
+namespace {
 
 int runHeadless(const Options& o) {
     platform::Runtime rt;

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class Runtime;
+}
+
 namespace app {
 
 struct Options {
@@ -36,5 +40,9 @@ std::string usage();
 // 0 success, 1 usage error, 2 the run failed (unknown screen or level, bad script, ...),
 // 3 no display for a window run.
 int run(const Options& options);
+
+// Puts the runtime on the screen the options ask for (a level, a named screen, else the home
+// screen); false, with the reason on standard error, when it cannot.
+bool startScreen(const Options& options, platform::Runtime& rt);
 
 }  // namespace app

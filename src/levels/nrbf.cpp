@@ -694,7 +694,7 @@ private:
             std::uint32_t bits;
             std::memcpy(&bits, in_.data() + items->dataOffset + 4 * i, 4);
             if constexpr (std::endian::native == std::endian::big) bits = __builtin_bswap32(bits);
-            out[i] = std::bit_cast<float>(bits);
+            std::memcpy(&out[i], &bits, 4);
             if (!std::isfinite(out[i])) {
                 fail(items->dataOffset + 4 * i, "entry " + std::to_string(i) + " of \"" + std::string(name) + "\" is not a finite number");
             }
@@ -779,7 +779,11 @@ public:
         const auto u = static_cast<std::uint32_t>(v);
         for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
     }
-    void f32(float f) { i32(static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(f))); }
+    void f32(float f) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        i32(static_cast<std::int32_t>(bits));
+    }
     void string(std::string_view s) {
         auto n = static_cast<std::uint32_t>(s.size());
         do {

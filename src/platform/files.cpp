@@ -33,6 +33,12 @@ void setError(std::string* error, std::string what, const fs::path& p) {
 }
 }  // namespace
 
+namespace {
+std::uint64_t writesDone = 0;
+}  // namespace
+
+std::uint64_t completedWrites() { return writesDone; }
+
 bool writeAtomic(const fs::path& path, std::span<const std::uint8_t> bytes, std::string* error) {
     fs::path tmp = path;
     tmp += ".tmp";
@@ -70,6 +76,7 @@ bool writeAtomic(const fs::path& path, std::span<const std::uint8_t> bytes, std:
         ::fsync(dfd);
         ::close(dfd);
     }
+    ++writesDone;
     return true;
 }
 

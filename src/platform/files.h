@@ -26,6 +26,10 @@ std::optional<Bytes> readFile(const std::filesystem::path& path);
 bool writeAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                  std::string* error = nullptr);
 
+// How many whole-file writes have completed since the program started; a front end whose files
+// live in memory until synced (the browser) watches it to persist them after each write.
+std::uint64_t completedWrites();
+
 // A directory the app reads and writes by plain file names (the persistent data directory,
 // the development resource directory). Names that are not safe are refused.
 class Directory {

@@ -8,6 +8,7 @@
 
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/text_numbers.h"
 
 namespace platform {
 
@@ -131,9 +132,7 @@ std::string PreferenceStore::serialize() const {
         if (auto* i = std::get_if<int>(&v)) {
             out += "i " + escape(k) + " " + std::to_string(*i) + "\n";
         } else if (auto* f = std::get_if<float>(&v)) {
-            char buf[64];
-            auto r = std::to_chars(buf, buf + sizeof buf, *f);
-            out += "f " + escape(k) + " " + std::string(buf, r.ptr) + "\n";
+            out += "f " + escape(k) + " " + text::formatFloat(*f) + "\n";
         } else {
             out += "s " + escape(k) + " " + escape(std::get<std::string>(v)) + "\n";
         }
@@ -175,8 +174,7 @@ bool PreferenceStore::parse(std::string_view text, std::map<std::string, Value, 
             out[key] = v;
         } else if (kind == 'f') {
             float v = 0;
-            auto r = std::from_chars(raw.data(), raw.data() + raw.size(), v);
-            if (r.ec != std::errc{} || r.ptr != raw.data() + raw.size()) return fail(lineNo, "bad number");
+            if (!text::parseFloat(raw, v)) return fail(lineNo, "bad number");
             out[key] = v;
         } else if (kind == 's') {
             if (!unescape(raw, value)) return fail(lineNo, "bad text");

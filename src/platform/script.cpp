@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/input.h"
+#include "platform/text_numbers.h"
 #include "platform/time.h"
 
 namespace platform {
@@ -22,10 +23,7 @@ std::vector<std::string_view> words(std::string_view line) {
     return out;
 }
 
-bool number(std::string_view w, float& out) {
-    auto r = std::from_chars(w.data(), w.data() + w.size(), out);
-    return r.ec == std::errc{} && r.ptr == w.data() + w.size();
-}
+bool number(std::string_view w, float& out) { return text::parseFloat(w, out); }
 
 bool integer(std::string_view w, int& out) {
     auto r = std::from_chars(w.data(), w.data() + w.size(), out);

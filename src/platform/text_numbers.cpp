@@ -1,0 +1,74 @@
+#include "platform/text_numbers.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+
+namespace platform::text {
+
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+#define ACEQUIA_FLOAT_CHARCONV 1
+#else
+#define ACEQUIA_FLOAT_CHARCONV 0
+#endif
+
+namespace detail {
+
+bool parseFloatWithC(std::string_view text, float& out) {
+    if (text.empty()) return false;
+    // strtof takes more than from_chars does (leading spaces, a plus sign, hexadecimal): refuse
+    // those first so both ways read the same texts.
+    char c = text.front();
+    if (!(c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 'i' || c == 'n')) return false;
+    if (text.find_first_of("xXpP ") != std::string_view::npos) return false;
+    std::string copy(text);
+    char* end = nullptr;
+    errno = 0;
+    float v = std::strtof(copy.c_str(), &end);
+    if (end != copy.c_str() + copy.size() || errno == ERANGE) return false;
+    out = v;
+    return true;
+}
+
+std::string formatFloatWithC(float value) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    // Nine significant digits always read back exactly; take the fewest that do.
+    char buf[64];
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(value));
+        float back = 0;
+        if (parseFloatWithC(buf, back) && back == value) break;
+    }
+    return buf;
+}
+
+}  // namespace detail
+
+std::string formatFloat(float value) {
+#if ACEQUIA_FLOAT_CHARCONV
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, r.ptr);
+#else
+    return detail::formatFloatWithC(value);
+#endif
+}
+
+bool parseFloat(std::string_view text, float& out) {
+#if ACEQUIA_FLOAT_CHARCONV
+    if (text.empty()) return false;
+    float v = 0;
+    auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (r.ec != std::errc{} || r.ptr != text.data() + text.size()) return false;
+    out = v;
+    return true;
+#else
+    return detail::parseFloatWithC(text, out);
+#endif
+}
+
+}  // namespace platform::text
