@@ -10,6 +10,7 @@
 #include "content/content.h"
 #include "content/pieces.h"
 #include "content/registry.h"
+#include "content/statics.h"
 #include "levels/loader.h"
 #include "levels/nrbf.h"
 #include "platform/resources.h"
@@ -61,6 +62,7 @@ BENCHMARK(BM_DecodeTallBoard)->Unit(benchmark::kMicrosecond);
 // Decode, clone and set-up of the 147 pieces, as the loader does it when the game screen starts.
 void BM_LoadTallBoard(benchmark::State& state) {
     platform::resources::add("gm" + std::to_string(kLevel), levelFile());
+    content::resetGame();
     state::PlayMonitor::nivelActual = kLevel;
     std::size_t pieces = 0, nodes = 0;
     for (auto _ : state) {

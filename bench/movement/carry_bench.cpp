@@ -10,6 +10,7 @@
 #include "board/piece_setup.h"
 #include "content/pieces.h"
 #include "content/registry.h"
+#include "content/statics.h"
 #include "levels/loader.h"
 #include "levels/nrbf.h"
 #include "platform/camera.h"
@@ -152,10 +153,8 @@ struct RealWetBoard {
 
     RealWetBoard() {
         board::defineLayers();
-        levels::LoaderSettings::developmentRun = false;
+        content::resetGame();
         platform::files::developmentDirectory() = platform::files::Directory();
-        state::SelectLevel::var_design = 0;
-        state::SelectLevel::var_solucion = 0;
         state::LevelButton::current_level = 1;
         state::PlayMonitor::nivelActual = 149;
         content::registerWaterTemplates(rt);

@@ -11,6 +11,7 @@
 
 #include "content/pieces.h"
 #include "content/registry.h"
+#include "content/statics.h"
 #include "levels/loader.h"
 #include "levels/nrbf.h"
 #include "platform/log.h"
@@ -35,7 +36,7 @@ struct WetBoard {
     platform::Runtime rt;
 
     explicit WetBoard(Layout layout) {
-        state::SelectLevel::var_design = 0;
+        content::resetGame();
         state::PlayMonitor::nivelActual = kLevel;
         content::registerWaterTemplates(rt);
         content::registerPieceTemplates(rt);

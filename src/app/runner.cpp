@@ -8,6 +8,7 @@
 
 #include "app/frontend.h"
 #include "content/content.h"
+#include "content/statics.h"
 #include "platform/files.h"
 #include "platform/resources.h"
 #include "platform/log.h"
@@ -98,6 +99,7 @@ bool startScreen(const Options& o, platform::Runtime& rt) {
 namespace {
 
 int runHeadless(const Options& o) {
+    content::resetGame();  // every game starts from the statics' start values
     platform::Runtime rt;
     rt.input().setScreenSize({static_cast<float>(o.width), static_cast<float>(o.height)});
     setUpDirectories(o, rt, false);
@@ -189,6 +191,7 @@ int runHeadless(const Options& o) {
 }
 
 int runWindowed(const Options& o) {
+    content::resetGame();  // every game starts from the statics' start values
     platform::Runtime rt;
     rt.input().setScreenSize({static_cast<float>(o.width), static_cast<float>(o.height)});
     setUpDirectories(o, rt, true);

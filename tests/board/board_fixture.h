@@ -64,20 +64,14 @@ protected:
         std::filesystem::create_directories(dataDir);
         platform::files::dataDirectory() = platform::files::Directory(dataDir);
         platform::files::developmentDirectory() = platform::files::Directory();
-        levels::LoaderSettings::developmentRun = false;
         levels::LoadingOverlay::hide = [this] { ++overlayHidden; };
-        state::SelectLevel::var_design = 0;
-        state::SelectLevel::var_solucion = 0;
         state::LevelButton::current_level = 1;
         state::PlayMonitor::nivelActual = kLevel;
-        state::PlayMonitor::piezasMovibles = true;
-        state::ModeManager::parte = 1;
         content::registerWaterTemplates(rt);
         content::registerPieceTemplates(rt);
     }
 
     void TearDown() override {
-        levels::LoadingOverlay::hide = nullptr;
         for (const auto& n : packaged) platform::resources::remove(n);
         std::filesystem::remove_all(dataDir);
         platform::files::dataDirectory() = platform::files::Directory();

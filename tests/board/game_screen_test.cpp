@@ -29,7 +29,6 @@ using platform::Vec3;
 class GameScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        state::resetLevelState();
         dataDir = boardtest::uniqueDirectory("acequia-game-");
         std::filesystem::remove_all(dataDir);
         platform::files::dataDirectory() = platform::files::Directory(dataDir);
@@ -40,7 +39,6 @@ protected:
         std::filesystem::remove_all(dataDir);
         platform::files::dataDirectory() = platform::files::Directory();
         platform::renderSettings().reset();
-        state::resetLevelState();
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) rt.frame(1.0f / 60.0f);

@@ -23,12 +23,10 @@ public:
     bool paused = false;
 
     explicit DragScene(int cells = 5) {
-        PlayLinks::reset();
         PlayLinks::playSound = [this](int slot) { sounds.push_back(slot); };
         PlayLinks::tutorialChange = [this] { ++tutorialChanges; };
         PlayLinks::dialogState = [this] { return dialog; };
         PlayLinks::gamePaused = [this] { return paused; };
-        BlockMovment::MoviendoBloque = false;
         state::PlayMonitor::piezasMovibles = false;
         floor(cells);
         auto& n = rt.createNode("Juego");
@@ -37,7 +35,6 @@ public:
         bm->configureBoard(cells);
         rt.flushFirstRuns();
     }
-    ~DragScene() { PlayLinks::reset(); }
 
     // Presses on (x, z), carries to (tx, tz) over `steps` frames, holds, and releases.
     void drag(float x, float z, float tx, float tz, int steps = 20, int hold = 40) {

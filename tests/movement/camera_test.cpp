@@ -20,7 +20,6 @@ float headingGap(float a, float b) {
 
 TEST(HelpRotateTest, HintGoesOnceTheBoardHasBeenTurned) {
     BoardScene s;
-    board::SwipeHandler2::girado = false;
     auto& hint = s.rt.createNode("hint");
     auto& h = s.rt.createNode("help").add<board::HelpRotate>();
     int fades = 0;
@@ -35,7 +34,6 @@ TEST(HelpRotateTest, HintGoesOnceTheBoardHasBeenTurned) {
     EXPECT_FALSE(h.checkSwipe);
     EXPECT_EQ(state::keys::getHelpRotation(s.rt.prefs()), 1);
     EXPECT_EQ(fades, 1) << "acts once";
-    board::SwipeHandler2::girado = false;
 }
 
 class RotateButtons : public ::testing::Test, public BoardScene {
@@ -170,7 +168,6 @@ TEST(RotateCamera5Test, AsksForSixtyFramesWithoutVsync) {
     s.rt.createNode("pacing").add<board::RotateCamera5>();
     EXPECT_FALSE(vsync);
     EXPECT_EQ(fps, 60);
-    board::PlayLinks::reset();
 }
 
 TEST(CameraControllerTest, SwingsAQuarterCircleInOneSecond) {

@@ -19,7 +19,6 @@ using platform::Vec2;
 class GameScreenSwipes : public ::testing::Test {
 protected:
     void SetUp() override {
-        state::resetLevelState();
         dataDir = std::filesystem::temp_directory_path() /
                   ("acequia-swipes-" +
                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -31,7 +30,6 @@ protected:
     void TearDown() override {
         std::filesystem::remove_all(dataDir);
         platform::files::dataDirectory() = platform::files::Directory();
-        state::resetLevelState();
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) rt.frame(1.0f / 60.0f);

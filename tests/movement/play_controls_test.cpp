@@ -19,9 +19,6 @@ protected:
     board::PlayControls pc;
     Node* pivot = nullptr;
     void SetUp() override {
-        board::PlayLinks::reset();
-        board::BlockMovment::MoviendoBloque = false;
-        board::SwipeHandler2::girado = false;
         floor(5);
         pivot = &rt.createNode("EsferaCamera");
         pc = board::addPlayControls(rt, nullptr, pivot, 5);

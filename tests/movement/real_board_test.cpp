@@ -30,12 +30,7 @@ public:
     std::string packaged = "gm" + std::to_string(kLevelNumber);
 
     explicit RealBoard(std::initializer_list<Piece> pieces) {
-        board::PlayLinks::reset();
-        board::BlockMovment::MoviendoBloque = false;
-        levels::LoaderSettings::developmentRun = false;
         platform::files::developmentDirectory() = platform::files::Directory();
-        state::SelectLevel::var_design = 0;
-        state::SelectLevel::var_solucion = 0;
         state::PlayMonitor::nivelActual = kLevelNumber;
         state::LevelButton::current_level = 1;  // not a tenth level: no solution preview
         content::registerWaterTemplates(rt);
@@ -59,7 +54,6 @@ public:
     }
     ~RealBoard() {
         platform::resources::remove(packaged);
-        board::PlayLinks::reset();
     }
 
     void run(float seconds) { frames(static_cast<int>(seconds * 60)); }

@@ -10,6 +10,7 @@
 #include "board/block_movement.h"
 #include "board/piece_setup.h"
 #include "board/play_links.h"
+#include "content/statics.h"
 #include "platform/camera.h"
 #include "platform/collision.h"
 #include "platform/runtime.h"
@@ -46,7 +47,9 @@ public:
     Runtime rt;
     Node* camera = nullptr;
 
+    // Every scene starts from the game's start values (a test may build several in turn).
     BoardScene() {
+        content::resetGame();
         board::defineLayers();
         rt.input().setScreenSize({400, 400});
         camera = &rt.createNode("Camera");

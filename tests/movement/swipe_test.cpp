@@ -35,8 +35,6 @@ public:
     Handler* handler = nullptr;
 
     explicit SwipeScene(bool wholeScreen = false) {
-        BlockMovment::MoviendoBloque = false;
-        Handler::girado = false;
         auto& area = rt.createNode("area");
         area.setLayer(layer("entrada"));
         area.setPosition({wholeScreen ? 0.0f : -100.0f, 10, 0});

@@ -165,7 +165,6 @@ const std::vector<ProofBoard>& proofBoards() {
 class Proof : public ::testing::Test {
 protected:
     void SetUp() override {
-        state::resetLevelState();
         // The tenth level of a pack shows its solution for a moment and comes back to the player's
         // board through the snapshot in the data directory.
         dataDir =
@@ -179,7 +178,6 @@ protected:
     void TearDown() override {
         std::filesystem::remove_all(dataDir);
         platform::files::dataDirectory() = platform::files::Directory();
-        state::resetLevelState();
     }
 
     void start(int level, bool solution) {

@@ -20,11 +20,9 @@ namespace {
 class StateFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetLevelState();
         rt.registerScreen("Game", [](platform::Runtime& r) { r.createNode("game"); });
         rt.registerScreen("Empty", [](platform::Runtime&) {});
     }
-    void TearDown() override { resetLevelState(); }
     void frame(float dt = 0.05f) { rt.frame(dt); }
     void advance(float seconds) {
         for (float t = 0; t < seconds - 1e-4f; t += 0.05f) frame();

@@ -21,11 +21,9 @@ class OtherGoal : public GoalPiece {};
 class Monitor : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetLevelState();
         PlayHelper::levelCompleteHook = [this](PlayHelper&) { ++hookCalls; };
         StateLinks::playSound = [this](int entry) { sounds.push_back(entry); };
     }
-    void TearDown() override { resetLevelState(); }
 
     void frame() { rt.frame(0.05f); }
     void advance(float seconds) {

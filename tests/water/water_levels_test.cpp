@@ -9,6 +9,7 @@
 
 #include "content/pieces.h"
 #include "content/registry.h"
+#include "content/statics.h"
 #include "levels/loader.h"
 #include "levels/nrbf.h"
 #include "platform/files.h"
@@ -47,9 +48,7 @@ public:
     state::PlayHelper* helper = nullptr;
 
     explicit Level(const std::string& file) {
-        state::resetMonitorState();
-        state::SelectLevel::var_design = 0;
-        state::SelectLevel::var_solucion = 0;
+        content::resetGame();
         state::PlayMonitor::nivelActual = kLevel;
         content::registerWaterTemplates(rt);
         content::registerPieceTemplates(rt);
@@ -61,7 +60,6 @@ public:
     }
     ~Level() {
         platform::resources::remove("gm" + std::to_string(kLevel));
-        state::resetMonitorState();
     }
 
     void run(float seconds) {

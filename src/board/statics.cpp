@@ -1,0 +1,19 @@
+#include "board/statics.h"
+
+#include "board/block_movement.h"
+#include "board/play_links.h"
+#include "board/swipe.h"
+
+namespace board {
+
+void resetStatics() {
+    PlayLinks::reset();
+    RotateRequests::game = {};
+    RotateRequests::design = {};
+    BlockMovment::MoviendoBloque = false;
+    SwipeHandler2::girado = false;
+    SwipeHandler3::girado = false;
+    SwipeManager::Instance = nullptr;
+}
+
+}  // namespace board

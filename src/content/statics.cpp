@@ -1,0 +1,20 @@
+#include "content/statics.h"
+
+#include "board/statics.h"
+#include "levels/statics.h"
+#include "menus/statics.h"
+#include "state/statics.h"
+#include "water/statics.h"
+
+namespace content {
+
+void resetGame() {
+    // In module order; add a new module's call at its place.
+    state::resetStatics();
+    levels::resetStatics();
+    water::resetStatics();
+    board::resetStatics();
+    menus::resetStatics();
+}
+
+}  // namespace content
