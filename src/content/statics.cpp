@@ -1,5 +1,6 @@
 #include "content/statics.h"
 
+#include "ads/statics.h"
 #include "board/statics.h"
 #include "levels/statics.h"
 #include "menus/statics.h"
@@ -14,6 +15,7 @@ void resetGame() {
     levels::resetStatics();
     water::resetStatics();
     board::resetStatics();
+    ads::resetStatics();
     menus::resetStatics();
 }
 

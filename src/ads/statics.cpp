@@ -1,0 +1,12 @@
+#include "ads/statics.h"
+
+#include "ads/manager.h"
+
+namespace ads {
+
+void resetStatics() {
+    AdsLovingManager::instance = nullptr;
+    AdsLovingManager::onVideoSuccessReward = nullptr;
+}
+
+}  // namespace ads
