@@ -1,0 +1,73 @@
+// The lattice-Boltzmann channel of the "LatticeBoltzmann" demo, apart from the runtime: D2Q9,
+// single relaxation time, fluid entering at the left edge with velocity ux0, leaving at the
+// right, stopped by the top and bottom walls and bounced back by interior obstacle nodes.
+//
+// One step is, in effect: streaming of f into ftemp (no wrapping), the boundary rules on ftemp
+// (inlet, outlet, top and bottom walls, the four corners) and bounce-back into f at interior
+// obstacles, the macroscopic density and velocity, and the BGK collision of every non-obstacle
+// node, row by row, with a row cut short (and "error: negative density" logged) where a node's
+// population sum goes negative. The result is exactly that of those passes run one after
+// another. The implementation runs them as one pass over the lattice: interior nodes pull their
+// streamed populations straight from the previous frame's populations (kept one array per
+// direction) and collide in registers, writing the next frame's populations into a second
+// buffer; only the nodes of the outer ring (and the column the outlet copies) go through the
+// boundary rules one by one.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace sim {
+
+namespace d2q9 {
+constexpr int Q = 9;
+constexpr int ex[Q] = {0, 1, 0, -1, 0, 1, -1, -1, 1};
+constexpr int ey[Q] = {0, 0, 1, 0, -1, 1, 1, -1, -1};
+constexpr float rt[Q] = {4.0f / 9, 1.0f / 9, 1.0f / 9, 1.0f / 9, 1.0f / 9, 1.0f / 36, 1.0f / 36, 1.0f / 36, 1.0f / 36};
+constexpr float cs2 = 1.0f / 3.0f;
+// rho w_k (1 + e.u / cs2 + (e.u)^2 / (2 cs2^2) - u.u / (2 cs2)), formed in that order.
+float feq(int k, float rho, float ux, float uy);
+}  // namespace d2q9
+
+class LatticeChannel {
+public:
+    // lx x ly nodes (each at least 3); `solid(x, y)` marks obstacle nodes. Every node starts at
+    // density 1 and velocity (ux0, 0), populations at equilibrium.
+    LatticeChannel(int lx, int ly, const std::function<bool(int x, int y)>& solid = {});
+
+    int lx() const { return lx_; }
+    int ly() const { return ly_; }
+    float omegaf = 1.5384616f;
+    float ux0() const { return ux0_; }
+
+    std::vector<float> density, ux, uy;  // lx * ly, node x + lx * y
+    std::vector<std::uint8_t> obst;
+
+    // Population k of node (x, y) after the last step (post-collision; bounced at obstacles).
+    float f(int x, int y, int k) const { return cur_[plane(k) + node(x, y)]; }
+    void setF(int x, int y, int k, float value) { cur_[plane(k) + node(x, y)] = value; }
+
+    // One frame of the solver (everything but drawing). Returns the number of rows cut short by
+    // a negative density (each logged once).
+    int step();
+
+private:
+    std::size_t plane(int k) const { return static_cast<std::size_t>(k) * n_; }
+    std::size_t node(int x, int y) const { return static_cast<std::size_t>(x) + static_cast<std::size_t>(lx_) * y; }
+    void streamEdges();
+    void edgeRules();
+    void pullEdge(int x, int y);
+    bool interiorRow(int y);
+    void exactRow(int y, bool& logged);
+    void gather(int x, int y, float t[9]) const;
+
+    int lx_, ly_;
+    std::size_t n_;
+    float ux0_;
+    std::vector<float> cur_, next_;  // populations, one plane of n_ per direction
+    std::vector<float> ftemp_;       // streamed populations of the ring and the outlet's source column
+    std::vector<float> solid_;       // obst as 0 / 1 for the interior kernel
+};
+
+}  // namespace sim
