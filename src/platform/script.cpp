@@ -96,6 +96,10 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
         } else if (cmd == "back") {
             a.kind = ScriptAction::Back;
             if (n != 1) return fail("back takes nothing");
+        } else if (cmd == "down" || cmd == "up") {
+            a.kind = cmd == "down" ? ScriptAction::ButtonDown : ScriptAction::ButtonUp;
+            if (n != 2 || !integer(w[1], a.button) || a.button < 0 || a.button > 2)
+                return fail("expected: " + std::string(cmd) + " BUTTON (0, 1 or 2)");
         } else if (cmd == "wait") {
             a.kind = ScriptAction::WaitFrames;
             if (n != 2 || !integer(w[1], a.frames) || a.frames < 0) return fail("expected: wait FRAMES");
@@ -198,6 +202,12 @@ void InputScript::step(Input& input, const Clock& clock) {
             case ScriptAction::Back:
                 input.feedKey(Key::Back, true);
                 input.feedKey(Key::Back, false);
+                next();
+                return;
+            case ScriptAction::ButtonDown:
+            case ScriptAction::ButtonUp:
+                input.feedPointer(cursor_);
+                input.feedButton(a.button, a.kind == ScriptAction::ButtonDown);
                 next();
                 return;
             case ScriptAction::WaitFrames:

@@ -9,6 +9,8 @@
 //   tap X Y              press, then release on the next frame
 //   swipe X1 Y1 X2 Y2 [FRAMES]   press, move over FRAMES frames (default 10), release
 //   back                 the back key
+//   down B / up B        pointer button B (0 primary, 1 secondary, 2 middle) goes down / up where
+//                        the pointer is, so press ... down 1 ... up 1 ... release holds both
 //   wait N               N frames without input
 //   waitsec S            S seconds of game time without input
 // Wherever "X Y" stands, a named point may stand instead: one word that is not a number, such
@@ -35,10 +37,11 @@ struct ScriptPoint {
 };
 
 struct ScriptAction {
-    enum Kind { Press, Move, Release, Tap, Swipe, Back, WaitFrames, WaitSeconds } kind;
+    enum Kind { Press, Move, Release, Tap, Swipe, Back, WaitFrames, WaitSeconds, ButtonDown, ButtonUp } kind;
     ScriptPoint a, b;
     bool hasPoint = false;
     int frames = 1;
+    int button = 0;  // ButtonDown, ButtonUp
     float seconds = 0;
     int line = 0;
 };
