@@ -11,6 +11,7 @@ void registerAll(platform::Runtime& rt) {
     registerCoreDemo(rt);
     registerDemoScreens(rt);
     registerGameScreen(rt);
+    registerFluidsScreen(rt);
 }
 
 }  // namespace content

@@ -10,5 +10,6 @@ void registerDemoScreens(platform::Runtime& rt);     // demo.cpp: screens to loo
 void registerPieceTemplates(platform::Runtime& rt);  // pieces*.cpp: the board's piece catalogue
 void registerWaterTemplates(platform::Runtime& rt);  // water*.cpp: water controllers and water clones
 void registerGameScreen(platform::Runtime& rt);      // game_screen.cpp: the "Game" screen
+void registerFluidsScreen(platform::Runtime& rt);    // fluids_screen.cpp: the "Fluids" demos and their chooser
 
 }  // namespace content
