@@ -3,15 +3,9 @@
 #include <charconv>
 #include <cstdio>
 
-#include "board/autoplay.h"
-#include "board/piece_setup.h"
-#include "content/board_points.h"
 #include "content/content.h"
-#include "levels/loader.h"
-#include "levels/save.h"
-#include "platform/collision.h"
+#include "content/next_drag.h"
 #include "platform/log.h"
-#include "state/play_monitor.h"
 
 namespace app::web {
 
@@ -40,14 +34,6 @@ bool plainName(std::string_view s) {
     for (char c : s)
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
     return true;
-}
-
-platform::Node* pieceAt(platform::Vec3 pos) {
-    auto* loader = levels::SaveLoadManager::instance;
-    if (!loader) return nullptr;
-    for (platform::Node* p : loader->pieces())
-        if (platform::distance(p->position(), pos) < 1.0f) return p;
-    return nullptr;
 }
 
 }  // namespace
@@ -85,29 +71,10 @@ std::string pointJson(platform::Runtime& rt, std::string_view name, int drawW, i
 }
 
 std::string nextDragJson(platform::Runtime& rt, int drawW, int drawH, double cssW, double cssH) {
-    auto* loader = levels::SaveLoadManager::instance;
-    if (rt.currentScreen() != "Game" || !loader || loader->pieces().empty()) return "null";
-    auto solution = levels::readSolution(state::PlayMonitor::nivelActual, levels::LoaderSettings::developmentRun,
-                                         levels::loaderDirectories());
-    if (!solution.ok()) return "null";
-    int n = content::boardSize();
-    board::MovePlan plan = board::planMoves(board::planPieces(loader->recordOfBoard()),
-                                            board::planPieces(*solution.save), {board::lowestCell(n), 60});
-    if (!plan.ok() || plan.moves.empty()) return "null";
-    const auto& move = plan.moves.front();
-    platform::Node* block = pieceAt(move.from);
-    if (!block) return "null";
-    const std::uint32_t pickMask = 1u << board::layerOf("bloque");
-    platform::Vec3 fromCell{move.from.x, 0, move.from.z}, toCell{move.to.x, 0, move.to.z};
-    auto press = content::fingerFor(rt, fromCell, nullptr, {}, pickMask,
-                                    [&](platform::Node* hit) { return content::pieceRootOf(hit) == block; });
-    auto release = content::fingerFor(rt, toCell, block, content::carryOffset(rt), platform::layers::kDefaultRayMask,
-                                      [&](platform::Node* hit) {
-                                          return content::pieceRootOf(hit) != block && content::overCell(*hit, toCell);
-                                      });
-    if (!press || !release) return "null";
+    auto drag = content::nextSolvingDrag(rt);
+    if (!drag) return "null";
     Frame f{drawW, drawH, cssW, cssH};
-    return "{\"from\":" + cssPoint(*press, f) + ",\"to\":" + cssPoint(*release, f) + "}";
+    return "{\"from\":" + cssPoint(drag->press, f) + ",\"to\":" + cssPoint(drag->release, f) + "}";
 }
 
 std::string reportJson(platform::Runtime& rt) {
