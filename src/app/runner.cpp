@@ -8,6 +8,7 @@
 
 #include "app/frontend.h"
 #include "content/content.h"
+#include "content/monkey.h"
 #include "content/statics.h"
 #include "platform/files.h"
 #include "platform/resources.h"
@@ -190,6 +191,21 @@ int runHeadless(const Options& o) {
     return 0;
 }
 
+// Random play: prints the summary as JSON; exit 6 when an invariant broke.
+int runMonkey(const Options& o) {
+    content::MonkeyOptions m;
+    m.seed = *o.monkey;
+    m.frames = o.frames.value_or(6000);
+    m.frameTime = o.frameTime;
+    m.width = o.width;
+    m.height = o.height;
+    m.dataDir = o.dataDir;
+    content::MonkeySummary s = content::runMonkey(m);
+    std::printf("%s\n", s.json().c_str());
+    for (const std::string& f : s.failures) std::fprintf(stderr, "acequia: random play broke an invariant: %s\n", f.c_str());
+    return s.ok() ? 0 : 6;
+}
+
 int runWindowed(const Options& o) {
     content::resetGame();  // every game starts from the statics' start values
     platform::Runtime rt;
@@ -240,6 +256,8 @@ std::string usage() {
            "  --script FILE           headless: scripted pointer input\n"
            "  --report                headless: print the game screen's report as JSON\n"
            "  --autoplay              headless: solve the level from its stored solution\n"
+           "  --monkey SEED           headless: random play for --frames frames (default 6000); exit 6\n"
+           "                          when an invariant breaks\n"
            "  --screenshot FILE.png   headless: write the last frame as PNG\n"
            "  --size WxH              screen size, default 1280x720\n"
            "  --data-dir DIR          persistent data directory\n"
@@ -277,6 +295,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             int n;
             if (!value(v) || !toInt(v, n) || n < 0) return fail("--level needs a level number");
             o.level = n;
+        } else if (a == "--monkey") {
+            unsigned long long seed = 0;
+            auto r = value(v) ? std::from_chars(v.data(), v.data() + v.size(), seed) : std::from_chars_result{};
+            if (v.empty() || r.ec != std::errc{} || r.ptr != v.data() + v.size()) return fail("--monkey needs a seed number");
+            o.monkey = seed;
         } else if (a == "--frames") {
             int n;
             if (!value(v) || !toInt(v, n) || n < 0) return fail("--frames needs a number of frames");
@@ -302,8 +325,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             return fail("unknown option " + a);
         }
     }
-    if (!o.headless && (!o.script.empty() || o.report || o.autoplay || !o.screenshot.empty() || o.frames))
-        return fail("--script, --report, --autoplay, --screenshot and --frames need --headless");
+    if (!o.headless && (!o.script.empty() || o.report || o.autoplay || !o.screenshot.empty() || o.frames || o.monkey))
+        return fail("--script, --report, --autoplay, --monkey, --screenshot and --frames need --headless");
+    if (o.monkey && (o.level || !o.screen.empty() || !o.script.empty() || o.autoplay))
+        return fail("--monkey plays the whole game: it takes no --level, --screen, --script or --autoplay");
     if (!o.screen.empty() && o.level) return fail("--screen and --level cannot be combined");
     if (o.solution && !o.level) return fail("--solution needs --level");
     return o;
@@ -329,6 +354,7 @@ int run(const Options& o) {
         for (auto& n : rt.screenNames()) std::printf("%s\n", n.c_str());
         return 0;
     }
+    if (o.monkey) return runMonkey(o);
     return o.headless ? runHeadless(o) : runWindowed(o);
 }
 

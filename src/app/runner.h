@@ -30,6 +30,7 @@ struct Options {
     std::string dataDir;         // persistent data directory (headless default: none, in memory)
     std::string devDir;          // development resource directory
     float frameTime = 1.0f / 60.0f;
+    std::optional<unsigned long long> monkey;  // random play with this seed
 };
 
 // Parses argv; on a usage error returns nullopt with the reason in `error`.
