@@ -16,6 +16,7 @@
 #include "platform/resources.h"
 #include "platform/runtime.h"
 #include "state/play_monitor.h"
+#include "support/board_layout.h"
 
 namespace {
 
@@ -37,9 +38,10 @@ levels::Save tallBoard() {
             for (int j = 0; j < 7; ++j, ++k) {
                 s.pieza.push_back(std::string(level == 0 ? ground[k % 9] : upper[k % 7]) + "(Clone)");
                 s.fijo->push_back(codes[k % 8]);
-                s.positionx.push_back(-60.0f + 20.0f * static_cast<float>(i));
-                s.positiony.push_back(3.95f + 7.92f * static_cast<float>(level));
-                s.positionz.push_back(-60.0f + 20.0f * static_cast<float>(j));
+                const platform::Vec3 at = scenes::gridCell(i, j, level);
+                s.positionx.push_back(at.x);
+                s.positiony.push_back(at.y);
+                s.positionz.push_back(at.z);
             }
     return s;
 }

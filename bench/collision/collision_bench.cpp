@@ -18,6 +18,7 @@
 #include "platform/collision.h"
 #include "platform/collision_shapes.h"
 #include "platform/runtime.h"
+#include "support/board_layout.h"
 
 #ifdef ACEQUIA_WITH_BULLET
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
@@ -82,7 +83,7 @@ struct Board {
             for (int x = 0; x < 7; ++x)
                 for (int z = 0; z < 7; ++z) {
                     Node& root = rt.createNode("piece");
-                    root.setPosition({20.0f * x - 60, 8.0f * level + 4, 20.0f * z - 60});
+                    root.setPosition(scenes::gridCell(x, z, level));
                     root.setEulerAngles({0, 90.0f * float(rng() % 4), 0});
                     bool isCarried = level == 2 && x == 3 && z == 3;
                     if (isCarried) carried = &root;
@@ -141,8 +142,8 @@ struct Board {
         const Vec3 probeOffsets[6] = {{-8, 0, 0}, {0, 0, 8}, {8, 0, 0},
                                       {0, 0, -8}, {0, 0, 0}, {20, -7.92f, 0}};
         for (int q = 0; q < kQueries; ++q) {
-            Vec3 cell{20.0f * float(rng() % 7) - 60, 8.0f * float(rng() % 3) + 4,
-                      20.0f * float(rng() % 7) - 60};
+            const int i = int(rng() % 7), level = int(rng() % 3), j = int(rng() % 7);
+            const Vec3 cell = scenes::gridCell(i, j, level);
             bool objeto = rng() % 2;
             probes.push_back({cell + probeOffsets[rng() % 6], objeto ? 0.4f : 1.0f,
                               objeto ? (1u << kLayerObjeto) : layers::kAll});

@@ -11,6 +11,7 @@
 #include "content/pieces.h"
 #include "content/registry.h"
 #include "content/statics.h"
+#include "support/board_layout.h"
 #include "levels/loader.h"
 #include "levels/nrbf.h"
 #include "platform/camera.h"
@@ -74,7 +75,7 @@ struct WetBoard {
     Node* block(float x, float z, int level, int bodyLayer, int objeto) {
         ++blocks;
         auto& root = rt.createNode("Bloque");
-        root.setPosition({x, 3.95f + 7.92f * static_cast<float>(level), z});
+        root.setPosition(scenes::cellAt(x, z, level));
         root.setLocalScale({10, 10, 10});
         auto& body = rt.createNode("objeto", &root);
         body.setLocalPosition({0, -0.42f, 0});
@@ -162,9 +163,10 @@ struct RealWetBoard {
         levels::Save s;
         auto put = [&](const char* name, int ix, int iz, int level) {
             s.pieza.push_back(name);
-            s.positionx.push_back(-60.0f + 20.0f * static_cast<float>(ix));
-            s.positiony.push_back(3.95f + 7.92f * static_cast<float>(level));
-            s.positionz.push_back(-60.0f + 20.0f * static_cast<float>(iz));
+            const platform::Vec3 at = scenes::gridCell(ix, iz, level);
+            s.positionx.push_back(at.x);
+            s.positiony.push_back(at.y);
+            s.positionz.push_back(at.z);
             s.fijo->push_back("N");
         };
         for (int ix = 0; ix < 7; ++ix)

@@ -12,6 +12,7 @@
 #include "content/pieces.h"
 #include "content/registry.h"
 #include "content/statics.h"
+#include "support/board_layout.h"
 #include "levels/loader.h"
 #include "levels/nrbf.h"
 #include "platform/log.h"
@@ -27,7 +28,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kLevel = 9402;
 
 platform::Vec3 cell(int i, int j, int level) {
-    return {20.0f * float(i), 3.95f + 7.92f * float(level), 20.0f * float(j)};
+    return scenes::cellAt(20.0f * float(i), 20.0f * float(j), level);
 }
 
 enum class Layout { Pyramid, Grid };

@@ -7,7 +7,7 @@
 
 #include "board/piece_setup.h"
 #include "board/swipe.h"
-#include "board_fixture.h"
+#include "support/loader_scene.h"
 #include "content/content.h"
 #include "levels/loader.h"
 #include "levels/nrbf.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "board_fixture.h"
+#include "support/loader_scene.h"
 #include "platform/log.h"
 
 namespace boardtest {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "board_fixture.h"
+#include "support/loader_scene.h"
 #include "platform/collision.h"
 #include "water/wiring.h"
 

@@ -2,7 +2,7 @@
 // places and codes; the tenth-level step; the board-only restart.
 #include <gtest/gtest.h>
 
-#include "board_fixture.h"
+#include "support/loader_scene.h"
 #include "platform/log.h"
 
 namespace boardtest {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/script.h"
-#include "scene.h"
+#include "support/block_scene.h"
 
 namespace movement_test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "scene.h"
+#include "support/block_scene.h"
 #include "state/prefs_keys.h"
 
 namespace movement_test {

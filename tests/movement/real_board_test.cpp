@@ -11,7 +11,7 @@
 #include "levels/nrbf.h"
 #include "platform/files.h"
 #include "platform/resources.h"
-#include "scene.h"
+#include "support/block_scene.h"
 #include "state/play_monitor.h"
 
 namespace movement_test {

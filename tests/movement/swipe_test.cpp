@@ -8,7 +8,7 @@
 
 #include "platform/prefs.h"
 #include "platform/script.h"
-#include "scene.h"
+#include "support/block_scene.h"
 #include "state/level_state.h"
 #include "state/prefs_keys.h"
 

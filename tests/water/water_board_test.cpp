@@ -2,7 +2,7 @@
 // a block is lifted, refilling through the origin search, and cascades.
 #include <gtest/gtest.h>
 
-#include "board_fixture.h"
+#include "support/water_scene.h"
 
 namespace watertest {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "board_fixture.h"
+#include "support/water_scene.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "water/common.h"

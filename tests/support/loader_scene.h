@@ -1,5 +1,6 @@
 // A runtime with the piece catalogue and a loader on an otherwise empty screen, for tests that
-// build boards from level records the way the game screen does.
+// build boards from level records the way the game screen does (part of the shared test scenes,
+// tests/support).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "board/piece_setup.h"
+#include "support/board_layout.h"
 #include "content/pieces.h"
 #include "content/registry.h"
 #include "levels/loader.h"
@@ -23,23 +25,8 @@
 
 namespace boardtest {
 
-struct Entry {
-    std::string name;
-    platform::Vec3 position;
-    std::string code = "N";
-};
-
-inline levels::Save record(const std::vector<Entry>& entries, bool withCodes = true) {
-    levels::Save s;
-    for (const Entry& e : entries) {
-        s.pieza.push_back(e.name);
-        s.positionx.push_back(e.position.x);
-        s.positiony.push_back(e.position.y);
-        s.positionz.push_back(e.position.z);
-        if (withCodes) s.fijo->push_back(e.code);
-    }
-    return s;
-}
+using scenes::Entry;
+using scenes::record;
 
 // A fresh directory for one test, unique across test processes running side by side.
 inline std::filesystem::path uniqueDirectory(const std::string& prefix) {
@@ -97,7 +84,7 @@ protected:
     }
 
     // Builds one piece through the loader and returns its root.
-    platform::Node* loadOne(const std::string& name, platform::Vec3 at = {0, 3.95f, 0},
+    platform::Node* loadOne(const std::string& name, platform::Vec3 at = {0, scenes::kGround, 0},
                             const std::string& code = "N") {
         packageLevel(record({{name, at, code}}));
         startLoader();

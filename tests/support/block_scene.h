@@ -1,6 +1,7 @@
 // A small board scene for the movement tests: a top-down orthographic main camera over a grid of
 // floor cells tagged "Map", blocks built like the piece templates (root scaled x10, body at the
-// block's base on "bloque" or layer 0, a sensor-sphere group "esferas"), and input helpers.
+// block's base on "bloque" or layer 0, a sensor-sphere group "esferas"), and input helpers (part
+// of the shared test scenes, tests/support).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "platform/collision.h"
 #include "platform/runtime.h"
 #include "state/level_state.h"
+#include "support/board_layout.h"
 
 namespace movement_test {
 
@@ -26,8 +28,8 @@ using platform::Vec2;
 using platform::Vec3;
 
 constexpr float kDt = 1.0f / 60.0f;
-constexpr float kGround = 3.95f;   // root height of a block on the ground
-constexpr float kLevel = 7.92f;    // stack level height
+constexpr float kGround = scenes::kGround;   // root height of a block on the ground
+constexpr float kLevel = scenes::kStackStep;  // stack level height
 constexpr float kFloorY = -0.25f;  // floor cell node height
 
 // Vectors equal within `eps`, printed when not.

@@ -1,5 +1,6 @@
 // A small board for the water tests: blocks with a body and a water controller cloned the way
-// the piece set-up does, placed on the cells of docs/geometry.md, played through real frames.
+// the piece set-up does, placed on the cells of docs/geometry.md, played through real frames
+// (part of the shared test scenes, tests/support).
 #pragma once
 
 #include <initializer_list>
@@ -10,6 +11,7 @@
 #include "platform/collision.h"
 #include "platform/runtime.h"
 #include "state/play_monitor.h"
+#include "support/board_layout.h"
 #include "water/basin.h"
 #include "water/cascade.h"
 #include "water/inlet.h"
@@ -24,7 +26,7 @@ using platform::Vec3;
 constexpr float kStep = 0.02f;  // one physics step per frame
 
 inline Vec3 cell(int x, int z, int level) {
-    return {float(x), 3.95f + 7.92f * float(level), float(z)};
+    return scenes::cellAt(float(x), float(z), level);
 }
 
 class Board {
