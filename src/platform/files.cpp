@@ -35,41 +35,76 @@ void setError(std::string* error, std::string what, const fs::path& p) {
 
 namespace {
 std::uint64_t writesDone = 0;
+
+// Asks the test hook what becomes of a step; without a hook every step goes ahead.
+WriteOutcome faultAt(WriteStep step) {
+    auto& hook = writeFaults();
+    return hook ? hook(step) : WriteOutcome::Proceed;
+}
 }  // namespace
 
 std::uint64_t completedWrites() { return writesDone; }
 
+std::function<WriteOutcome(WriteStep)>& writeFaults() {
+    static std::function<WriteOutcome(WriteStep)> hook;
+    return hook;
+}
+
 bool writeAtomic(const fs::path& path, std::span<const std::uint8_t> bytes, std::string* error) {
     fs::path tmp = path;
     tmp += ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A step that "dies" stops right there, as a killed process would: nothing is cleaned up.
+    auto died = [&](WriteOutcome o) {
+        if (o != WriteOutcome::Die) return false;
+        if (error) *error = "the write was stopped";
+        return true;
+    };
+    WriteOutcome o = faultAt(WriteStep::Create);
+    if (died(o)) return false;
+    int fd = o == WriteOutcome::Fail ? (errno = EACCES, -1) : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         setError(error, "cannot create", tmp);
         return false;
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    o = faultAt(WriteStep::Write);
+    std::size_t done = 0, upTo = o == WriteOutcome::Proceed ? bytes.size() : bytes.size() / 2;
+    while (done < upTo) {
+        ssize_t n = ::write(fd, bytes.data() + done, upTo - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            setError(error, "cannot write", tmp);
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return false;
+            break;
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    if (died(o)) return false;
+    if (done < bytes.size()) {
+        if (o == WriteOutcome::Fail) errno = ENOSPC;
+        setError(error, "cannot write", tmp);
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    o = faultAt(WriteStep::Flush);
+    if (died(o)) return false;
+    if (o == WriteOutcome::Fail || ::fsync(fd) != 0 || ::close(fd) != 0) {
+        if (o == WriteOutcome::Fail) {
+            ::close(fd);
+            errno = EIO;
+        }
         setError(error, "cannot flush", tmp);
         ::unlink(tmp.c_str());
         return false;
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    o = faultAt(WriteStep::Rename);
+    if (died(o)) return false;
+    if (o == WriteOutcome::Fail || ::rename(tmp.c_str(), path.c_str()) != 0) {
+        if (o == WriteOutcome::Fail) errno = EXDEV;
         setError(error, "cannot replace", path);
         ::unlink(tmp.c_str());
         return false;
     }
     // Make the rename itself durable.
+    if (died(faultAt(WriteStep::SyncDirectory))) return false;
     fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {

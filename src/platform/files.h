@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,6 +26,14 @@ std::optional<Bytes> readFile(const std::filesystem::path& path);
 // old file untouched) on any failure; `error` receives a reason when given.
 bool writeAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                  std::string* error = nullptr);
+
+// The steps of a whole-file write, and what a test hook may make of each: go ahead, fail as the
+// system would (the write is abandoned and cleaned up, the old file kept), or stop dead as a
+// killed process does (half the bytes written, nothing cleaned up). Kill and full-disk tests set
+// the hook; the game never does.
+enum class WriteStep { Create, Write, Flush, Rename, SyncDirectory };
+enum class WriteOutcome { Proceed, Fail, Die };
+std::function<WriteOutcome(WriteStep)>& writeFaults();
 
 // How many whole-file writes have completed since the program started; a front end whose files
 // live in memory until synced (the browser) watches it to persist them after each write.
