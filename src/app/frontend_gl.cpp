@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -12,9 +13,13 @@
 #include "app/frontend.h"
 #include "platform/gl/offscreen.h"
 #include "platform/gl/renderer.h"
+#include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/ui.h"
+#ifdef ACEQUIA_OPENAL
+#include "platform/openal/audio_openal.h"
+#endif
 
 namespace app {
 
@@ -109,6 +114,22 @@ std::unique_ptr<OffscreenRenderer> OffscreenRenderer::create(int width, int heig
     return std::make_unique<EglOffscreenRenderer>(std::move(ctx), std::move(r));
 }
 
+// The window plays sound through OpenAL when a device opens; otherwise one line says so and the
+// game plays on silently.
+static void startSound(platform::Runtime& rt) {
+#ifdef ACEQUIA_OPENAL
+    std::string why;
+    if (auto audio = platform::openal::open(&why)) {
+        platform::AudioMixer::of(rt).setBackend(std::move(audio));
+        return;
+    }
+    std::fprintf(stderr, "acequia: no sound (%s); playing silently.\n", why.c_str());
+#else
+    (void)rt;
+    std::fprintf(stderr, "acequia: built without sound; playing silently.\n");
+#endif
+}
+
 int runWindow(platform::Runtime& rt, const WindowOptions& options, std::string* why) {
     auto fail = [&](std::string reason) {
         if (why) *why = std::move(reason);
@@ -170,6 +191,7 @@ int runWindow(platform::Runtime& rt, const WindowOptions& options, std::string* 
         return fail("the renderer cannot start: " + err);
     }
     platform::UiSystem::of(rt);
+    startSound(rt);
 
     bool running = true;
     auto prevQuit = rt.host().quit;
@@ -311,6 +333,8 @@ int runWindow(platform::Runtime& rt, const WindowOptions& options, std::string* 
         }
     }
     renderer.reset();
+    // Back to the silent back end: the sound device is closed with the window.
+    platform::AudioMixer::of(rt).setBackend(nullptr);
     rt.host().quit = prevQuit;
     rt.host().keepAwake = prevAwake;
     rt.host().openUrl = prevUrl;
