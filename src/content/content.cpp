@@ -12,6 +12,7 @@ void registerAll(platform::Runtime& rt) {
     registerDemoScreens(rt);
     registerGameScreen(rt);
     registerFluidsScreen(rt);
+    registerMenuScreens(rt);
 }
 
 }  // namespace content

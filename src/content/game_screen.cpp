@@ -14,6 +14,7 @@
 #include "board/piece_setup.h"
 #include "board/play_controls.h"
 #include "content/content.h"
+#include "content/menu_screens.h"
 #include "content/pieces.h"
 #include "content/registry.h"
 #include "levels/loader.h"
@@ -219,6 +220,7 @@ void buildGame(platform::Runtime& rt) {
     rt.createNode("Tablero").add<GameBoard>();
     rt.createNode("GameFrames").add<GameFrames>();
     buildLook(rt);
+    addGameMenus(rt);
 }
 
 // Level k within its world for a global level number (the levels of the three worlds; any other

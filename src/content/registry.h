@@ -11,5 +11,6 @@ void registerPieceTemplates(platform::Runtime& rt);  // pieces*.cpp: the board's
 void registerWaterTemplates(platform::Runtime& rt);  // water*.cpp: water controllers and water clones
 void registerGameScreen(platform::Runtime& rt);      // game_screen.cpp: the "Game" screen
 void registerFluidsScreen(platform::Runtime& rt);    // fluids_screen.cpp: the "Fluids" demos and their chooser
+void registerMenuScreens(platform::Runtime& rt);     // home_screen.cpp: "Home" and "SelLevel1"
 
 }  // namespace content

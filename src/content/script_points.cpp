@@ -11,6 +11,7 @@
 #include "board/piece_setup.h"
 #include "content/board_points.h"
 #include "content/content.h"
+#include "content/menu_screens.h"
 #include "levels/loader.h"
 #include "platform/camera.h"
 #include "platform/collision.h"
@@ -98,6 +99,7 @@ std::optional<platform::Vec2> fingerFor(platform::Runtime& rt, platform::Vec3 ce
 }
 
 std::optional<platform::Vec2> resolveScriptPoint(platform::Runtime& rt, std::string_view name) {
+    if (name.substr(0, 3) == "ui:") return widgetPoint(rt, name.substr(3));
     bool drop = name.substr(0, 5) == "drop:";
     if (!drop && name.substr(0, 5) != "cell:") return std::nullopt;
     std::string_view rest = name.substr(5);

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "menus/sound_settings.h"
 #include "platform/render.h"
 
 namespace content::style {
@@ -156,6 +157,8 @@ Shape iconShape(Icon icon) {
         case Icon::Menu:
             return join({box({0.32f, 0.68f}, {0.14f, 0.14f}, 0.04f), box({0.68f, 0.68f}, {0.14f, 0.14f}, 0.04f),
                          box({0.32f, 0.32f}, {0.14f, 0.14f}, 0.04f), box({0.68f, 0.32f}, {0.14f, 0.14f}, 0.04f)});
+        case Icon::Drop:
+            return join({circle({0.5f, 0.38f}, 0.26f), polygon({{0.27f, 0.47f}, {0.5f, 0.9f}, {0.73f, 0.47f}})});
         case Icon::Exit:
             return join({cut(ring({0.5f, 0.46f}, 0.27f, 0.06f), polygon({{0.5f, 0.5f}, {0.3f, 0.95f}, {0.7f, 0.95f}})),
                          segment({0.5f, 0.5f}, {0.5f, 0.84f}, 0.06f)});
@@ -242,6 +245,14 @@ platform::RectTransform& placed(Node& n, Vec2 anchor, Vec2 position, Vec2 size) 
 constexpr float kMaxPictureSide = 512;
 
 }  // namespace
+
+Vec2 referenceArea(platform::Runtime& rt) {
+    Vec2 screen = rt.input().screenSize();
+    if (screen.x <= 0 || screen.y <= 0) return {720, 1280};
+    // The scale of style::canvas(): an even blend of the width and height ratios.
+    float k = std::sqrt(screen.x / 720 * (screen.y / 1280));
+    return {screen.x / k, screen.y / k};
+}
 
 Color toneColor(Tone tone) {
     switch (tone) {
@@ -360,6 +371,16 @@ platform::Text& text(Node& parent, std::string name, std::string value, Vec2 anc
         st.fontSize = size;
         st.alignment = align;
         st.color = {0, 0.05f, 0.1f, 0.45f};
+        // A heavier stroke: the letters drawn again a little to each side.
+        for (float dx : {-size * 0.012f, size * 0.012f}) {
+            Node& b = rt.createNode("Stroke", &n);
+            b.add<platform::RectTransform>().stretch(dx, 0, -dx, 0);
+            auto& bt = b.add<platform::Text>();
+            bt.text = value;
+            bt.fontSize = size;
+            bt.alignment = align;
+            bt.color = color;
+        }
         Node& l = rt.createNode("Label", &n);
         l.add<platform::RectTransform>().stretch();
         auto& t = l.add<platform::Text>();
@@ -391,6 +412,7 @@ platform::Button& button(Node& parent, std::string name, Vec2 anchor, Vec2 posit
     img.sprite = roundedSprite(size, std::min(kCornerRadius, size.y / 2), face, kRaise);
     auto& b = n.add<platform::Button>();
     b.pressedColor = {0.82f, 0.82f, 0.85f, 1};
+    n.add<menus::SoundFx>();
     if (!label.empty()) {
         Node& l = rt.createNode("Text", &n);
         l.add<platform::RectTransform>().stretch(12, kRaise, 12, 0);
@@ -411,6 +433,7 @@ platform::Button& iconButton(Node& parent, std::string name, Vec2 anchor, Vec2 p
     img.sprite = roundedSprite({diameter, diameter}, diameter / 2, toneColor(tone), kRaise * 0.8f);
     auto& b = n.add<platform::Button>();
     b.pressedColor = {0.82f, 0.82f, 0.85f, 1};
+    n.add<menus::SoundFx>();
     Color ink = tone == Tone::Neutral ? palette::kInk : palette::kWhite;
     icon(n, "Icon", ic, {0.5f, 0.5f}, {0, kRaise * 0.4f}, diameter * 0.62f, ink).raycastTarget = false;
     return b;
@@ -422,7 +445,7 @@ platform::Button& iconTextButton(Node& parent, std::string name, Vec2 anchor, Ve
     Color ink = tone == Tone::Neutral ? palette::kInk : palette::kWhite;
     float s = size.y * 0.56f;
     icon(b.node(), "Icon", ic, {0, 0.5f}, {size.y * 0.25f, kRaise * 0.5f}, s, ink).raycastTarget = false;
-    if (auto* t = buttonLabel(b)) t->node().get<platform::RectTransform>()->stretch(size.y * 0.6f, kRaise, 12, 0);
+    if (auto* t = buttonLabel(b)) t->node().get<platform::RectTransform>()->stretch(size.y * 0.5f, kRaise, size.y * 0.5f, 0);
     return b;
 }
 

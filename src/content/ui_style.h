@@ -54,13 +54,21 @@ inline constexpr float kRaise = 10;            // depth of a raised button's lip
 // --- icons (white shapes, tinted by the image colour) ---
 enum class Icon {
     Back, Home, Settings, Play, Lock, Star, Music, Sound, Close, Share, Rate, Next, Restart,
-    Pause, Hint, Check, Left, Right, Strike, Menu, Exit
+    Pause, Hint, Check, Left, Right, Strike, Menu, Exit, Drop
 };
 std::shared_ptr<platform::Sprite> iconSprite(Icon icon);
 
 // A rounded rectangle picture of the given size, optionally raised (a darker lip under the face)
 // with a soft top light. Cached by its arguments.
 std::shared_ptr<platform::Sprite> roundedSprite(Vec2 size, float radius, Color face, float raise = 0);
+
+// The screen's size in reference units (what a full-screen canvas spans), for layouts that
+// differ between portrait and landscape.
+Vec2 referenceArea(platform::Runtime& rt);
+inline bool isPortrait(platform::Runtime& rt) {
+    Vec2 a = referenceArea(rt);
+    return a.y > a.x;
+}
 
 // --- building blocks ---
 // The root of a panel tree, laid out for the reference above.
@@ -73,6 +81,7 @@ platform::Image& dimmer(platform::Node& parent, std::string name = "Dim");
 // image is on the card node; add children to it.
 platform::Image& card(platform::Node& parent, std::string name, Vec2 anchor, Vec2 position, Vec2 size,
                       Color face = palette::kCard);
+// Every styled button clicks (sound slot 0) when pressed.
 // A raised rounded button with a centred label ("Text" child).
 platform::Button& button(platform::Node& parent, std::string name, Vec2 anchor, Vec2 position,
                          std::string text, Tone tone = Tone::Primary, Vec2 size = kButtonSize);
