@@ -242,11 +242,27 @@ private:
     void solvingDrag() {
         auto drag = nextSolvingDrag(*rt_);
         if (!drag) {
-            steps_.push_back({nullptr, 30});
+            if (!menuStep()) steps_.push_back({nullptr, 30});
             return;
         }
         gesture(drag->press, drag->release, 12 + rng_.below(20));
         steps_.push_back({nullptr, 30 + rng_.below(40)});
+    }
+
+    // Outside a level the solving action walks the menus toward one by their controls: an open
+    // level of the grid, else the first world, else the play button, whichever is showing.
+    bool menuStep() {
+        if (rt_->currentScreen() == "Game") return false;
+        std::string target;
+        for (auto* lb : rt_->findAll<state::LevelButton>())
+            if (lb->look() == state::ButtonLook::Open && lb->button && lb->button->acceptsInput())
+                target = lb->node().name();
+        for (const char* name : {"WorldEASY", "PlayButton"})
+            if (target.empty() && rt_->find(name)) target = name;
+        auto p = target.empty() ? std::nullopt : resolveScriptPoint(*rt_, "button:" + target);
+        if (!p) return false;
+        tap(*p);
+        return true;
     }
 
     void randomDrag() {

@@ -100,6 +100,7 @@ std::optional<platform::Vec2> fingerFor(platform::Runtime& rt, platform::Vec3 ce
 
 std::optional<platform::Vec2> resolveScriptPoint(platform::Runtime& rt, std::string_view name) {
     if (name.substr(0, 3) == "ui:") return widgetPoint(rt, name.substr(3));
+    if (name.substr(0, 7) == "button:") return widgetPoint(rt, name.substr(7));
     bool drop = name.substr(0, 5) == "drop:";
     if (!drop && name.substr(0, 5) != "cell:") return std::nullopt;
     std::string_view rest = name.substr(5);
