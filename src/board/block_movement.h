@@ -16,6 +16,7 @@
 #include "platform/behaviour.h"
 #include "platform/math.h"
 #include "platform/node.h"
+#include "platform/node_handle.h"
 #include "water/common.h"
 
 namespace board {
@@ -60,7 +61,7 @@ public:
     float factorDiferencia1 = 0.02f;
 
     // --- working state ---
-    water::NodeRef getTarget;  // the picked body; its parent (the block's root) is what moves
+    platform::NodeRef getTarget;  // the picked body; its parent (the block's root) is what moves
     bool isMouseDragging = false;
     bool faseA = false;
     bool fijarPieza = false;

@@ -298,7 +298,7 @@ void buildFountainController(Node& root) {
 class SpheresFollowGroup : public platform::Behaviour {
 public:
     Node* group = nullptr;
-    water::NodeRef spheres[5];
+    platform::NodeRef spheres[5];
     void onLateFrame() override {
         if (!group) return;
         bool on = group->activeSelf();

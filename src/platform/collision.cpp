@@ -489,10 +489,8 @@ void Volume::liveChanged() {
     runtime().collision().volumeLiveChanged(*this);
 }
 
-CollisionWorld::CollisionWorld(Runtime& rt) : rt_(rt), impl_(new Impl) {}
-CollisionWorld::~CollisionWorld() {
-    delete impl_;
-}
+CollisionWorld::CollisionWorld(Runtime& rt) : rt_(rt), impl_(std::make_unique<Impl>()) {}
+CollisionWorld::~CollisionWorld() = default;
 
 void CollisionWorld::volumeAttached(Volume& v) {
     Impl& w = *impl_;

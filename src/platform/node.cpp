@@ -278,4 +278,9 @@ void Node::attach(std::unique_ptr<Component> c) {
     raw->liveChanged();
 }
 
+std::weak_ptr<void> Node::lifeToken() const {
+    if (!life_) life_ = std::make_shared<int>(0);
+    return life_;
+}
+
 }  // namespace platform

@@ -93,6 +93,9 @@ public:
     void setActive(bool on);
     // Removal requested; the node goes away at the end of the frame.
     bool removalPending() const { return removalPending_; }
+    // A token that expires when this node is deleted (made on the first request; see NodeRef in
+    // platform/node_handle.h).
+    std::weak_ptr<void> lifeToken() const;
 
     Node* parent() const { return parent_; }
     const std::vector<Node*>& children() const { return children_; }
@@ -213,6 +216,7 @@ private:
     bool removalPending_ = false;
     bool deleted_ = false;  // being deleted at the end of the frame
     bool persistent_ = false;
+    mutable std::shared_ptr<int> life_;
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -44,28 +44,6 @@ Vec3 parkingPosition(int side) {
     return (side >= 1 && side <= 4) ? p[side] : Vec3{};
 }
 
-namespace {
-// Marks a tracked node; its token expires with the node.
-class Lifeline : public platform::Component {
-public:
-    std::shared_ptr<int> token = std::make_shared<int>(0);
-};
-}  // namespace
-
-void NodeRef::reset(Node* n) {
-    node_ = n;
-    life_.reset();
-    if (!n) return;
-    auto* mark = n->get<Lifeline>();
-    if (!mark) mark = &n->add<Lifeline>();
-    life_ = mark->token;
-}
-
-Node* NodeRef::get() const {
-    if (!node_ || life_.expired()) return nullptr;
-    return node_->removalPending() ? nullptr : node_;
-}
-
 Node* cloneLocal(platform::Runtime& rt, TemplateRef t, Node& parent, Vec3 localPos, Quat turn,
                  const Vec3* localScale) {
     if (!t) return nullptr;
@@ -83,10 +61,6 @@ void removeClone(platform::Runtime& rt, Node*& clone) {
         rt.remove(*clone);
     }
     clone = nullptr;
-}
-
-void setTag(Node* n, std::string_view tag) {
-    if (n) n->setTag(std::string(tag));
 }
 
 }  // namespace water

@@ -10,6 +10,7 @@
 #include "platform/behaviour.h"
 #include "platform/math.h"
 #include "platform/node.h"
+#include "platform/node_handle.h"
 #include "platform/runtime.h"
 
 namespace water {
@@ -45,23 +46,13 @@ Vec3 originProbeOffset(int side);
 Vec3 shownPosition(int side);
 Vec3 parkingPosition(int side);
 
-// A handle to a node that may belong to another piece and go away at any time. It attaches a
-// small marker component to the node the first time the node is tracked; the handle reads as
-// empty once the node has been deleted or its removal is pending.
-class NodeRef {
-public:
-    NodeRef() = default;
-    explicit NodeRef(Node* n) { reset(n); }
-    void reset(Node* n = nullptr);
-    // The node while it exists, else nullptr.
-    Node* get() const;
-    explicit operator bool() const { return get() != nullptr; }
-    bool is(const Node* n) const { return n && get() == n; }
-
-private:
-    Node* node_ = nullptr;
-    std::weak_ptr<void> life_;
-};
+// Safe handles to nodes of other pieces and the null-safe show / hide / setTag live in the
+// platform (platform/node_handle.h).
+using platform::NodeRef;
+using platform::setTag;
+using platform::show;
+using platform::hide;
+using platform::shown;
 
 // Clone convention of the water clones: clone `t` at `localPos` with the world turn `turn`,
 // make it a child of `parent` keeping its world turn and size, then set its local position to
@@ -91,16 +82,4 @@ T valueOf(int k, const Fields*... fields) {
 
 // Hides and removes a clone (or any node a field holds), if any, and clears the field.
 void removeClone(platform::Runtime& rt, Node*& clone);
-// Shows or hides a node when there is one.
-inline void show(Node* n, bool on = true) {
-    if (n) n->setActive(on);
-}
-inline void hide(Node* n) {
-    show(n, false);
-}
-inline bool shown(const Node* n) {
-    return n && n->activeSelf();
-}
-void setTag(Node* n, std::string_view tag);
-
 }  // namespace water

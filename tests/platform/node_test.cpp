@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/behaviour.h"
+#include "platform/node_handle.h"
 #include "platform/runtime.h"
 
 using namespace platform;
@@ -104,6 +105,32 @@ TEST(Liveness, HiddenParentHidesSubtreeButKeepsOwnFlags) {
     hidden.setActive(false);
     leaf.setParent(&hidden);
     EXPECT_FALSE(leaf.isLive());
+}
+
+TEST(NodeRef, EmptiesWhenTheNodeIsBeingRemovedOrDeletedAndStaysEmptyAfterIt) {
+    Runtime rt;
+    Node& a = rt.createNode("a");
+    Node& b = rt.createNode("b");
+    NodeRef ra(&a), rb(&b), none;
+    EXPECT_FALSE(none);
+    EXPECT_TRUE(ra.is(&a));
+    EXPECT_FALSE(ra.is(nullptr));
+    hide(&a);  // hidden is not gone
+    EXPECT_EQ(ra.get(), &a);
+    show(&a);
+    rt.remove(b);
+    EXPECT_EQ(rb.get(), nullptr) << "removal pending";
+    rt.frame(0.02f);
+    EXPECT_EQ(rb.get(), nullptr) << "deleted";
+    // A node made later (possibly at the same address) is not the one the handle tracked.
+    Node& c = rt.createNode("c");
+    EXPECT_FALSE(rb.is(&c));
+    ra.reset(&c);
+    EXPECT_TRUE(ra.is(&c));
+    setTag(&c, "Map");
+    EXPECT_EQ(c.tag(), "Map");
+    setTag(nullptr, "Map");  // does nothing
+    EXPECT_FALSE(shown(nullptr));
 }
 
 TEST(Lookups, TagsInCreationOrderNamesPathsAndComponents) {
