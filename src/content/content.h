@@ -18,7 +18,8 @@ void registerAll(platform::Runtime& rt);
 bool startGame(platform::Runtime& rt, int level, bool solution, std::string* why);
 
 // One JSON object describing the game screen's board: level, pieces, goals, markers, solved,
-// frames (and more as the game grows). Empty when no game screen is showing.
+// frames, hash (content/board_hash.h) and more as the game grows. Empty when no game screen is
+// showing.
 std::string gameReport(platform::Runtime& rt);
 
 // The screen point of a named point of an input script, or nullopt when there is no such point:

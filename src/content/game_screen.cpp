@@ -13,6 +13,7 @@
 
 #include "board/piece_setup.h"
 #include "board/play_controls.h"
+#include "content/board_hash.h"
 #include "content/content.h"
 #include "content/menu_screens.h"
 #include "content/pieces.h"
@@ -278,11 +279,12 @@ std::string gameReport(platform::Runtime& rt) {
     char buf[512];
     std::snprintf(buf, sizeof buf,
                   "{\"level\":%d,\"pieces\":%d,\"goals\":%d,\"goal_pieces\":%d,\"markers\":%d,\"solved\":%s,"
-                  "\"frames\":%d,\"board\":%d,\"solution\":%d}",
+                  "\"frames\":%d,\"board\":%d,\"solution\":%d,\"hash\":\"%s\"}",
                   state::PlayMonitor::nivelActual, pieces, helper ? helper->max_tree : 0,
                   state::countGoalPieces(rt), state::countMarkers(rt),
                   jsonBool(helper && helper->solved()).c_str(), GameFrames::me ? GameFrames::me->frames : 0,
-                  GameBoard::me ? GameBoard::me->boardSize : 0, loader ? loader->solution : 0);
+                  GameBoard::me ? GameBoard::me->boardSize : 0, loader ? loader->solution : 0,
+                  boardHashText(rt).c_str());
     return buf;
 }
 

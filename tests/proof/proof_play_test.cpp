@@ -3,6 +3,9 @@
 // reports the board.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "support/run_program.h"
@@ -13,12 +16,29 @@ testsupport::ProgramResult runAcequia(const std::string& args) {
     return testsupport::runProgram(std::string(ACEQUIA_EXE) + " " + args);
 }
 
-// The value of a key in the report's one-line JSON object (numbers and booleans only).
+// The value of a key in the report's one-line JSON object (numbers, booleans and plain strings).
 std::string field(const std::string& report, const std::string& key) {
     auto at = report.find("\"" + key + "\":");
     if (at == std::string::npos) return "<missing>";
     at += key.size() + 3;
-    return report.substr(at, report.find_first_of(",}", at) - at);
+    std::string v = report.substr(at, report.find_first_of(",}", at) - at);
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+    return v;
+}
+
+// The stored board hash of each proof board (tests/proof/golden_hashes.txt: "level hash" lines).
+std::map<int, std::string> goldenHashes() {
+    std::map<int, std::string> out;
+    std::ifstream in(ACEQUIA_GOLDEN);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        int level;
+        std::string hash;
+        if (fields >> level >> hash) out[level] = hash;
+    }
+    return out;
 }
 
 struct Board {
@@ -46,6 +66,32 @@ TEST(ProofPlay, EachBoardIsUnsolvedUntilItsScriptDragsTheBlocksIntoPlace) {
         EXPECT_EQ(field(played.out, "solution"), "0")
             << "solved on the player's board, not the stored solution";
     }
+}
+
+// Each board played twice ends in the same board hash, and that hash is the stored one: any
+// change in frame order, overlap order or scheduling shows up here as a reviewed change.
+TEST(ProofPlay, EachBoardPlayedTwiceEndsInItsStoredHash) {
+    const std::map<int, std::string> golden = goldenHashes();
+    ASSERT_FALSE(golden.empty()) << "no hashes in " << ACEQUIA_GOLDEN;
+    std::string fresh;
+    for (const Board& b : kBoards) {
+        const std::string level = std::to_string(b.level);
+        SCOPED_TRACE("level " + level);
+        const std::string args = "--headless --level " + level + " --script " + std::string(ACEQUIA_SCRIPTS) +
+                                 "/proof" + level + ".txt --frames 60 --report";
+        const testsupport::ProgramResult first = runAcequia(args);
+        const testsupport::ProgramResult second = runAcequia(args);
+        ASSERT_EQ(first.code, 0) << first.out;
+        ASSERT_EQ(second.code, 0) << second.out;
+        const std::string hash = field(first.out, "hash");
+        EXPECT_EQ(hash.size(), 16u) << first.out;
+        EXPECT_EQ(field(second.out, "hash"), hash) << "the same play gave two boards";
+        const auto stored = golden.find(b.level);
+        EXPECT_TRUE(stored != golden.end() && stored->second == hash)
+            << "board hash " << hash << " is not the stored one";
+        fresh += level + " " + hash + "\n";
+    }
+    if (HasFailure()) ADD_FAILURE() << "the hashes of this build, for " << ACEQUIA_GOLDEN << ":\n" << fresh;
 }
 
 // Real drags drain as well: once the chain of basins is solved, carrying away the block that feeds
