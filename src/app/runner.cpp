@@ -182,6 +182,7 @@ int runHeadless(const Options& o) {
             return 2;
         }
         std::printf("%s\n", r.c_str());
+        if (o.water) std::printf("%s\n", content::waterReport(rt).c_str());
     } else {
         std::printf("{\"screen\":%s,\"frames\":%d,\"nodes\":%zu,\"behaviours\":%zu,\"ms_per_frame\":%.4f%s}\n",
                     jsonString(rt.currentScreen()).c_str(), frames, rt.nodeCount(), rt.behaviourCount(),
@@ -255,6 +256,7 @@ std::string usage() {
            "  --frames N              headless: frames to run (after the script), default 60\n"
            "  --script FILE           headless: scripted pointer input\n"
            "  --report                headless: print the game screen's report as JSON\n"
+           "  --water                 headless: --report, then the board's water piece by piece\n"
            "  --autoplay              headless: solve the level from its stored solution\n"
            "  --monkey SEED           headless: random play for --frames frames (default 6000); exit 6\n"
            "                          when an invariant breaks\n"
@@ -288,6 +290,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         else if (a == "--verbose") o.verbose = true;
         else if (a == "--solution") o.solution = true;
         else if (a == "--report") o.report = true;
+        else if (a == "--water") o.water = o.report = true;
         else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--screen") {
             if (!value(o.screen)) return fail("--screen needs a name");

@@ -22,6 +22,7 @@ struct Options {
     std::optional<int> level;    // global level for the game screen
     bool solution = false;       // start the level showing its stored solution
     bool report = false;         // print the game screen's report at the end
+    bool water = false;          // print the board's water, piece by piece, at the end
     bool autoplay = false;
     std::optional<int> frames;   // frames to run (after the script, when there is one)
     int width = 1280, height = 720;

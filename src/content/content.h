@@ -22,6 +22,10 @@ bool startGame(platform::Runtime& rt, int level, bool solution, std::string* why
 // showing.
 std::string gameReport(platform::Runtime& rt);
 
+// The board's water, one entry per loaded piece: [x, y, z, water colour (0 dry), goal piece (0/1),
+// goal marker up (0/1)], as a JSON array. Empty when no game screen is showing.
+std::string waterReport(platform::Runtime& rt);
+
 // The screen point of a named point of an input script, or nullopt when there is no such point:
 // "cell:C:R" the top of the stack on board cell column C, row R (a press there picks its top
 // block); "drop:C:R" where to hold the finger so a carried block aims at that cell.

@@ -2,6 +2,11 @@
 //   acequia-levels dump FILE              print the record as one JSON object
 //   acequia-levels encode IN.json OUT     write the record of a JSON object as a level file
 //   acequia-levels check FILE...          say per file "ok" or the byte offset and reason of its first fault
+//   acequia-levels solve FILE...          the solver's figures per level (.bytes or .json) as JSON lines
+//   acequia-levels generate --world EASY|MEDIUM|HARD --seed S --count N OUT_DIR
+//                                         generated levels with their solutions (gm/so .json and .bytes)
+//   acequia-levels compare --engine ACEQUIA [--random N] [--seed S] [--keep DIR] [LEVEL.json ...]
+//                                         the water model against the game engine, goal by goal
 // Exit status: 0 when everything is good, 2 when an input is malformed or a file cannot be read
 // or written, 1 on a usage error.
 #include <cstdio>
@@ -10,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "authoring.h"
 #include "levels/nrbf.h"
 #include "platform/files.h"
 #include "record_json.h"
@@ -23,7 +29,10 @@ constexpr int kBad = 2;
 int usage() {
     std::cerr << "usage: acequia-levels dump FILE\n"
                  "       acequia-levels encode IN.json OUT.bytes\n"
-                 "       acequia-levels check FILE...\n";
+                 "       acequia-levels check FILE...\n"
+                 "       acequia-levels solve FILE...\n"
+                 "       acequia-levels generate --world EASY|MEDIUM|HARD --seed S --count N OUT_DIR\n"
+                 "       acequia-levels compare --engine ACEQUIA [--random N] [--seed S] [--keep DIR] [FILE...]\n";
     return kUsage;
 }
 
@@ -89,5 +98,8 @@ int main(int argc, char** argv) {
     if (command == "dump" && argc == 3) return dump(argv[2]);
     if (command == "encode" && argc == 4) return encode(argv[2], argv[3]);
     if (command == "check" && argc >= 3) return check(argc - 2, argv + 2);
+    if (command == "solve" && argc >= 3) return authoring::solveCommand(argc - 2, argv + 2);
+    if (command == "generate") return authoring::generateCommand(argc - 2, argv + 2);
+    if (command == "compare") return authoring::compareCommand(argc - 2, argv + 2);
     return usage();
 }

@@ -1,0 +1,196 @@
+// Breadth-first search over block arrangements, with the water model as the goal test.
+#include "puzzle/solver.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "puzzle/water_model.h"
+
+namespace puzzle {
+
+namespace {
+
+struct Heights {
+    std::array<std::array<int, 7>, 7> h{};
+    std::array<std::array<int, 7>, 7> top{};  // piece index at the top, -1 when empty
+};
+
+Heights heightsOf(const Board& b, int without) {
+    Heights hs;
+    for (auto& row : hs.top) row.fill(-1);
+    for (std::size_t i = 0; i < b.pieces.size(); ++i) {
+        if (static_cast<int>(i) == without) continue;
+        const Piece& p = b.pieces[i];
+        if (p.level + 1 > hs.h[p.col][p.row]) {
+            hs.h[p.col][p.row] = p.level + 1;
+            hs.top[p.col][p.row] = static_cast<int>(i);
+        }
+    }
+    return hs;
+}
+
+bool isolated(const Board& b, const Heights& hs, int c, int r) {
+    if (hs.h[c][r] != 0) return false;
+    for (int side = 1; side <= 4; ++side) {
+        Step s = stepOf(side);
+        int nc = c + s.dcol, nr = r + s.drow;
+        if (b.inside(nc, nr) && hs.h[nc][nr] != 0) return false;
+    }
+    return true;
+}
+
+bool covered(const Board& b, const Piece& p) { return b.at(p.col, p.row, p.level + 1) >= 0; }
+
+// Groups of interchangeable blocks: same kind of piece, same stored code.
+std::vector<int> groupsOf(const Board& b, const std::vector<int>& movable) {
+    std::vector<int> group(movable.size());
+    for (std::size_t i = 0; i < movable.size(); ++i) {
+        group[i] = static_cast<int>(i);
+        for (std::size_t j = 0; j < i; ++j) {
+            const Piece &a = b.pieces[movable[i]], &o = b.pieces[movable[j]];
+            if (a.name == o.name && a.code == o.code) {
+                group[i] = group[j];
+                break;
+            }
+        }
+    }
+    return group;
+}
+
+using Key = std::string;
+
+std::uint8_t placeOf(const Piece& p) { return static_cast<std::uint8_t>((p.level * 7 + p.row) * 7 + p.col); }
+
+Key keyOf(const Board& b, const std::vector<int>& movable, const std::vector<int>& group) {
+    // Sorted places within each group, groups in order.
+    std::vector<std::pair<int, std::uint8_t>> entries;
+    entries.reserve(movable.size());
+    for (std::size_t i = 0; i < movable.size(); ++i) entries.push_back({group[i], placeOf(b.pieces[movable[i]])});
+    std::sort(entries.begin(), entries.end());
+    Key k;
+    k.reserve(entries.size());
+    for (auto& e : entries) k.push_back(static_cast<char>(e.second));
+    return k;
+}
+
+struct Node {
+    std::vector<std::uint8_t> places;  // per movable block
+    int parent;
+    Move move;
+    int depth;
+};
+
+void load(Board& b, const std::vector<int>& movable, const std::vector<std::uint8_t>& places) {
+    for (std::size_t i = 0; i < movable.size(); ++i) {
+        Piece& p = b.pieces[movable[i]];
+        p.col = places[i] % 7;
+        p.row = places[i] / 7 % 7;
+        p.level = places[i] / 49;
+    }
+}
+
+std::vector<std::uint8_t> placesOf(const Board& b, const std::vector<int>& movable) {
+    std::vector<std::uint8_t> out;
+    for (int i : movable) out.push_back(placeOf(b.pieces[i]));
+    return out;
+}
+
+}  // namespace
+
+std::vector<Move> legalMoves(const Board& b) {
+    std::vector<Move> out;
+    for (std::size_t i = 0; i < b.pieces.size(); ++i) {
+        const Piece& p = b.pieces[i];
+        if (!p.movable || covered(b, p)) continue;
+        Heights hs = heightsOf(b, static_cast<int>(i));
+        bool parked = false;
+        for (int c = 0; c < b.size; ++c)
+            for (int r = 0; r < b.size; ++r) {
+                if (c == p.col && r == p.row) continue;
+                int level = hs.h[c][r];
+                if (level > kMaxDropLevel) continue;
+                if (int t = hs.top[c][r]; t >= 0 && b.pieces[t].kind.refusesDrop) continue;
+                if (isolated(b, hs, c, r)) {
+                    if (parked || isolated(b, hs, p.col, p.row)) continue;
+                    parked = true;
+                }
+                out.push_back({static_cast<int>(i), p.col, p.row, p.level, c, r, level});
+            }
+    }
+    return out;
+}
+
+void apply(Board& b, const Move& m) {
+    Piece& p = b.pieces[m.piece];
+    p.col = m.toCol, p.row = m.toRow, p.level = m.toLevel;
+}
+
+Solution solve(const Board& start, SolveLimits limits) {
+    Solution s;
+    Board work = start;
+    std::vector<int> movable;
+    for (std::size_t i = 0; i < start.pieces.size(); ++i)
+        if (start.pieces[i].movable) movable.push_back(static_cast<int>(i));
+    s.movableBlocks = static_cast<int>(movable.size());
+    const std::vector<int> group = groupsOf(start, movable);
+    s.branching = static_cast<int>(legalMoves(start).size());
+    s.solvedAtStart = settle(start).solved();
+    if (s.solvedAtStart) {
+        s.fewestMoves = 0;
+        s.solvedArrangements = 1;
+        return s;
+    }
+    std::vector<Node> nodes;
+    std::unordered_set<Key> seen;
+    nodes.push_back({placesOf(start, movable), -1, {}, 0});
+    seen.insert(keyOf(start, movable, group));
+    std::size_t head = 0;
+    int foundAt = -1;
+    int dropDepth = 1 << 20;   // depth of the shallowest arrangement not kept
+    int expanded = -1;         // deepest level whose arrangements were all expanded
+    while (head < nodes.size()) {
+        const int depth = nodes[head].depth;
+        if (depth - 1 > expanded) expanded = depth - 1;
+        if (foundAt >= 0 && depth >= foundAt) break;
+        if (depth >= limits.maxDepth) break;
+        load(work, movable, nodes[head].places);
+        for (const Move& m : legalMoves(work)) {
+            Board& b = work;
+            apply(b, m);
+            Key k = keyOf(b, movable, group);
+            if (seen.insert(k).second) {
+                const bool solved = settle(b).solved();
+                if (solved) {
+                    if (foundAt < 0) {
+                        foundAt = depth + 1;
+                        std::vector<Move> path{m};
+                        for (int n = static_cast<int>(head); nodes[n].parent >= 0; n = nodes[n].parent)
+                            path.push_back(nodes[n].move);
+                        std::reverse(path.begin(), path.end());
+                        s.moves = path;
+                    }
+                    if (depth + 1 == foundAt) ++s.solvedArrangements;
+                } else if (nodes.size() < limits.maxStates) {
+                    nodes.push_back({placesOf(b, movable), static_cast<int>(head), m, depth + 1});
+                } else {
+                    dropDepth = std::min(dropDepth, depth + 1);
+                }
+            }
+            load(work, movable, nodes[head].places);
+        }
+        ++head;
+    }
+    if (head >= nodes.size()) expanded = limits.maxDepth;  // nothing left: every level searched
+    s.states = seen.size();
+    s.fewestMoves = foundAt;
+    // Arrangements of up to `expanded + 1` moves were all tested, unless some were not kept.
+    s.provenDepth = std::min(expanded + 1, dropDepth);
+    if (foundAt >= 0) s.provenDepth = std::min(s.provenDepth, foundAt - 1);
+    s.exact = foundAt >= 0 && s.provenDepth >= foundAt - 1;
+    return s;
+}
+
+}  // namespace puzzle

@@ -1,0 +1,49 @@
+// The solver: the fewest block moves that solve a board, searched breadth first over the
+// arrangements of the movable blocks. A move lifts a movable block with nothing on it and drops
+// it on another cell of the board, on top of whatever stands there, unless the top piece refuses
+// a block (basins, coloured goals, brick fountains, walls) or the block would stand above the
+// dragging's height limit. Identical blocks are interchangeable. Empty cells with no neighbour
+// are all alike to the water, so one of them stands for all (the parking cell).
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "puzzle/board.h"
+
+namespace puzzle {
+
+struct Move {
+    int piece;                          // index into the board's pieces
+    int fromCol, fromRow, fromLevel;
+    int toCol, toRow, toLevel;
+};
+
+struct SolveLimits {
+    int maxDepth = 12;               // moves
+    std::size_t maxStates = 400000;  // arrangements kept before the search stops
+};
+
+struct Solution {
+    bool solvedAtStart = false;
+    int fewestMoves = -1;       // -1: no solution found within the limits
+    int provenDepth = 0;        // no arrangement of up to this many moves solves the board
+    std::vector<Move> moves;    // one shortest solution
+    int solvedArrangements = 0; // distinct solved arrangements at the fewest moves
+    std::size_t states = 0;     // arrangements visited
+    int movableBlocks = 0;
+    int branching = 0;          // moves possible from the start
+    bool exact = false;         // fewestMoves is proven the fewest (no shorter one was missed)
+};
+
+// Highest level a dropped block may take (its target must stay below the dragging's limit).
+inline constexpr int kMaxDropLevel = 6;
+
+// The moves possible on `board` (parking collapsed to one cell).
+std::vector<Move> legalMoves(const Board& board);
+// `board` after `m`.
+void apply(Board& board, const Move& m);
+
+Solution solve(const Board& board, SolveLimits limits = {});
+
+}  // namespace puzzle
