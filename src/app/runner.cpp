@@ -11,10 +11,12 @@
 #include "content/monkey.h"
 #include "content/statics.h"
 #include "platform/files.h"
+#include "platform/host_services.h"
 #include "platform/resources.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
 #include "platform/script.h"
+#include "state/level_state.h"
 
 namespace app {
 
@@ -101,9 +103,12 @@ namespace {
 
 int runHeadless(const Options& o) {
     content::resetGame();  // every game starts from the statics' start values
+    state::GameController::is_dev_mode = o.developer;
     platform::Runtime rt;
     rt.input().setScreenSize({static_cast<float>(o.width), static_cast<float>(o.height)});
     setUpDirectories(o, rt, false);
+    // Headless, sharing, pages, keeping awake and quitting are only recorded (and logged).
+    auto hostRecord = platform::recordHostServices(rt);
     content::registerAll(rt);
 
     std::optional<platform::InputScript> script;
@@ -209,6 +214,7 @@ int runMonkey(const Options& o) {
 
 int runWindowed(const Options& o) {
     content::resetGame();  // every game starts from the statics' start values
+    state::GameController::is_dev_mode = o.developer;
     platform::Runtime rt;
     rt.input().setScreenSize({static_cast<float>(o.width), static_cast<float>(o.height)});
     setUpDirectories(o, rt, true);
@@ -266,6 +272,7 @@ std::string usage() {
            "  --dev-dir DIR           development resource directory (level files tried first)\n"
            "  --list-screens          print the screen names and exit\n"
            "  --list-levels           print the packaged levels (those with a solution get \"*\") and exit\n"
+           "  --developer             developer mode: every world and level open\n"
            "  --verbose               print diagnostic log lines\n";
 }
 
@@ -288,6 +295,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         else if (a == "--list-levels") o.listLevels = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--verbose") o.verbose = true;
+        else if (a == "--developer") o.developer = true;
         else if (a == "--solution") o.solution = true;
         else if (a == "--report") o.report = true;
         else if (a == "--water") o.water = o.report = true;

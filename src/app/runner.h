@@ -18,6 +18,7 @@ struct Options {
     bool listLevels = false;
     bool help = false;
     bool verbose = false;
+    bool developer = false;      // developer mode (GameController.is_dev_mode)
     std::string screen;          // screen to start on
     std::optional<int> level;    // global level for the game screen
     bool solution = false;       // start the level showing its stored solution

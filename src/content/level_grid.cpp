@@ -79,6 +79,8 @@ LevelGridParts buildLevelGrid(Node& area, Vec2 size, Node& host) {
     tile = std::min(tile, (size.y - 300 - gap) / kRows);
     Node& content = rt.createNode("Content", &area);
     content.add<platform::RectTransform>().place({0.5f, 0.5f}, {0, 6}, {size.x, kRows * tile + gap});
+    // Added before the tiles, so the grid is numbered before any tile first looks at its number.
+    content.add<state::Content>();
     auto& pager = host.add<LevelPager>();
     for (int p = 0; p < kPages; ++p) {
         Node& page = rt.createNode("Page" + std::to_string(p + 1), &content);
@@ -90,7 +92,6 @@ LevelGridParts buildLevelGrid(Node& area, Vec2 size, Node& host) {
         }
         pager.pages.push_back(&page);
     }
-    content.add<state::Content>();
     parts.content = &content;
 
     // Pager: arrows either side of "1 / 5".
