@@ -38,7 +38,8 @@ class Interrupted : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("acequia-kill-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("acequia-kill-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));  // runs from other checkouts on the machine use their own
         fs::remove_all(dir);
         fs::create_directories(dir / "data");
         fs::create_directories(dir / "dev");

@@ -2,6 +2,8 @@
 // for the same seed and keeps progress across app starts in a data directory.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -89,7 +91,7 @@ TEST(RandomPlay, SameSeedSameGame) {
 }
 
 TEST(RandomPlay, ProgressOutlivesKillsAndQuits) {
-    auto dir = std::filesystem::temp_directory_path() / "acequia-monkey-progress";
+    auto dir = std::filesystem::temp_directory_path() / ("acequia-monkey-progress-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     content::MonkeyOptions o;
     o.seed = 2;  // this seed kills the app several times and completes levels in between
