@@ -1,6 +1,10 @@
 #include "sim/lattice.h"
 
 #include <algorithm>
+#include <cstddef>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/log.h"
 
@@ -45,6 +49,7 @@ LatticeChannel::LatticeChannel(int lx, int ly, const std::function<bool(int, int
     for (int k = 0; k < Q; ++k) std::fill_n(cur_.begin() + static_cast<std::ptrdiff_t>(plane(k)), n_, feq(k, 1.0f, ux0_, 0.0f));
     next_ = cur_;
     ftemp_ = cur_;
+    rowFlags_.assign(static_cast<std::size_t>(lx_), 0.0f);
 }
 
 // Streamed populations of one node into ftemp_ (those with no source inside keep their value).
@@ -180,61 +185,122 @@ void LatticeChannel::exactRow(int y, bool& logged) {
     }
 }
 
+// Lanes of the interior kernel: plain floats, or four at a time where SSE2 is there. Both run the
+// same operations in the same order, so every lane gives the bits the scalar code gives.
+namespace lanes {
+struct Scalar {
+    using V = float;
+    using M = bool;
+    static constexpr int width = 1;
+    static V load(const float* p) { return *p; }
+    static void store(float* p, V v) { *p = v; }
+    static V splat(float f) { return f; }
+    static M nonZero(V a) { return a != 0.0f; }
+    static M less(V a, V b) { return a < b; }
+    static V select(M m, V a, V b) { return m ? a : b; }
+};
+#if defined(__SSE2__)
+struct Sse {
+    struct V {
+        __m128 v;
+        friend V operator+(V a, V b) { return {_mm_add_ps(a.v, b.v)}; }
+        friend V operator-(V a, V b) { return {_mm_sub_ps(a.v, b.v)}; }
+        friend V operator*(V a, V b) { return {_mm_mul_ps(a.v, b.v)}; }
+        friend V operator/(V a, V b) { return {_mm_div_ps(a.v, b.v)}; }
+    };
+    struct M {
+        __m128 m;
+    };
+    static constexpr int width = 4;
+    static V load(const float* p) { return {_mm_loadu_ps(p)}; }
+    static void store(float* p, V v) { _mm_storeu_ps(p, v.v); }
+    static V splat(float f) { return {_mm_set1_ps(f)}; }
+    static M nonZero(V a) { return {_mm_cmpneq_ps(a.v, _mm_setzero_ps())}; }
+    static M less(V a, V b) { return {_mm_cmplt_ps(a.v, b.v)}; }
+    static V select(M m, V a, V b) { return {_mm_or_ps(_mm_and_ps(m.m, a.v), _mm_andnot_ps(m.m, b.v))}; }
+};
+using Wide = Sse;
+#else
+using Wide = Scalar;
+#endif
+}  // namespace lanes
+
+struct RowPointers {
+    const float* s[9];  // each direction, shifted to the node its population streams from
+    float* g[9];
+    const float* solid;
+    float *density, *ux, *uy, *flag;
+};
+
+// Streaming (pull), macroscopic quantities, collision or bounce-back of the nodes x … x + width - 1.
+template <class L>
+inline void latticeKernel(const RowPointers& p, int x, float omega) {
+    using V = typename L::V;
+    const V t0 = L::load(p.s[0] + x), t1 = L::load(p.s[1] + x), t2 = L::load(p.s[2] + x), t3 = L::load(p.s[3] + x),
+            t4 = L::load(p.s[4] + x), t5 = L::load(p.s[5] + x), t6 = L::load(p.s[6] + x), t7 = L::load(p.s[7] + x),
+            t8 = L::load(p.s[8] + x);
+    const V one = L::splat(1.0f), om = L::splat(omega), c = L::splat(cs2), d1 = L::splat(kD1), d2 = L::splat(kD2);
+    const V rho = (((((((t0 + t1) + t2) + t3) + t4) + t5) + t6) + t7) + t8;
+    const V u = (((((t1 - t3) + t5) - t6) - t7) + t8) / rho;
+    const V v = (((((t2 - t4) + t5) + t6) - t7) - t8) / rho;
+    const V q = (u * u + v * v) / d1;
+    const V a1 = u / c, b1 = (u * u) / d2;
+    const V a2 = v / c, b2 = (v * v) / d2;
+    const V e5 = u + v, a5 = e5 / c, b5 = (e5 * e5) / d2;
+    const V e6 = v - u, a6 = e6 / c, b6 = (e6 * e6) / d2;
+    const V r0 = rho * L::splat(rt[0]), r1 = rho * L::splat(rt[1]), r5 = rho * L::splat(rt[5]);
+    const V n0 = t0 + om * (r0 * (one - q) - t0);
+    const V n1 = t1 + om * (r1 * (((one + a1) + b1) - q) - t1);
+    const V n3 = t3 + om * (r1 * (((one - a1) + b1) - q) - t3);
+    const V n2 = t2 + om * (r1 * (((one + a2) + b2) - q) - t2);
+    const V n4 = t4 + om * (r1 * (((one - a2) + b2) - q) - t4);
+    const V n5 = t5 + om * (r5 * (((one + a5) + b5) - q) - t5);
+    const V n7 = t7 + om * (r5 * (((one - a5) + b5) - q) - t7);
+    const V n6 = t6 + om * (r5 * (((one + a6) + b6) - q) - t6);
+    const V n8 = t8 + om * (r5 * (((one - a6) + b6) - q) - t8);
+    const V sum = (((((((n0 + n1) + n2) + n3) + n4) + n5) + n6) + n7) + n8;
+    const V so = L::load(p.solid + x);
+    const auto ob = L::nonZero(so);
+    const V zero = L::splat(0.0f);
+    const V least = L::select(L::less(rho, sum), rho, sum);
+    L::store(p.flag + x, L::select(L::less(least, zero), one - so, zero));
+    L::store(p.g[0] + x, L::select(ob, t0, n0));
+    L::store(p.g[1] + x, L::select(ob, t3, n1));
+    L::store(p.g[2] + x, L::select(ob, t4, n2));
+    L::store(p.g[3] + x, L::select(ob, t1, n3));
+    L::store(p.g[4] + x, L::select(ob, t2, n4));
+    L::store(p.g[5] + x, L::select(ob, t7, n5));
+    L::store(p.g[6] + x, L::select(ob, t8, n6));
+    L::store(p.g[7] + x, L::select(ob, t5, n7));
+    L::store(p.g[8] + x, L::select(ob, t6, n8));
+    L::store(p.density + x, L::select(ob, zero, rho));
+    L::store(p.ux + x, L::select(ob, zero, u));
+    L::store(p.uy + x, L::select(ob, zero, v));
+}
+
 // Interior nodes 1 … lx - 2 of row y straight from the previous populations. False when some
 // node's density went negative (the caller then redoes the row node by node).
 bool LatticeChannel::interiorRow(int y) {
-    const std::size_t N = n_;
-    const std::ptrdiff_t L = lx_;
-    const float* __restrict c = cur_.data();
-    float* __restrict g = next_.data();
-    const float* __restrict sol = solid_.data();
-    float* __restrict dn = density.data();
-    float* __restrict vx = ux.data();
-    float* __restrict vy = uy.data();
-    const float om = omegaf;
-    const float w0 = rt[0], w1 = rt[1], w5 = rt[5];
+    const std::ptrdiff_t N = static_cast<std::ptrdiff_t>(n_), L = lx_;
     const std::ptrdiff_t base = static_cast<std::ptrdiff_t>(node(0, y));
-    int bad = 0;
-    for (std::ptrdiff_t x = 1; x <= L - 2; ++x) {
-        const std::ptrdiff_t n = base + x;
-        const float t0 = c[n], t1 = c[N + n - 1], t2 = c[2 * N + n - L], t3 = c[3 * N + n + 1],
-                    t4 = c[4 * N + n + L], t5 = c[5 * N + n - 1 - L], t6 = c[6 * N + n + 1 - L],
-                    t7 = c[7 * N + n + 1 + L], t8 = c[8 * N + n - 1 + L];
-        const float rho = (((((((t0 + t1) + t2) + t3) + t4) + t5) + t6) + t7) + t8;
-        const float u = (((((t1 - t3) + t5) - t6) - t7) + t8) / rho;
-        const float v = (((((t2 - t4) + t5) + t6) - t7) - t8) / rho;
-        const float q = (u * u + v * v) / kD1;
-        const float a1 = u / cs2, b1 = (u * u) / kD2;
-        const float a2 = v / cs2, b2 = (v * v) / kD2;
-        const float e5 = u + v, a5 = e5 / cs2, b5 = (e5 * e5) / kD2;
-        const float e6 = v - u, a6 = e6 / cs2, b6 = (e6 * e6) / kD2;
-        const float r0 = rho * w0, r1 = rho * w1, r5 = rho * w5;
-        const float n0 = t0 + om * (r0 * (1.0f - q) - t0);
-        const float n1 = t1 + om * (r1 * (((1.0f + a1) + b1) - q) - t1);
-        const float n3 = t3 + om * (r1 * (((1.0f - a1) + b1) - q) - t3);
-        const float n2 = t2 + om * (r1 * (((1.0f + a2) + b2) - q) - t2);
-        const float n4 = t4 + om * (r1 * (((1.0f - a2) + b2) - q) - t4);
-        const float n5 = t5 + om * (r5 * (((1.0f + a5) + b5) - q) - t5);
-        const float n7 = t7 + om * (r5 * (((1.0f - a5) + b5) - q) - t7);
-        const float n6 = t6 + om * (r5 * (((1.0f + a6) + b6) - q) - t6);
-        const float n8 = t8 + om * (r5 * (((1.0f - a6) + b6) - q) - t8);
-        const float sum = (((((((n0 + n1) + n2) + n3) + n4) + n5) + n6) + n7) + n8;
-        const bool ob = sol[n] != 0.0f;
-        bad |= static_cast<int>((!ob) & ((rho < 0) | (sum < 0)));
-        g[n] = ob ? t0 : n0;
-        g[N + n] = ob ? t3 : n1;
-        g[2 * N + n] = ob ? t4 : n2;
-        g[3 * N + n] = ob ? t1 : n3;
-        g[4 * N + n] = ob ? t2 : n4;
-        g[5 * N + n] = ob ? t7 : n5;
-        g[6 * N + n] = ob ? t8 : n6;
-        g[7 * N + n] = ob ? t5 : n7;
-        g[8 * N + n] = ob ? t6 : n8;
-        dn[n] = ob ? 0.0f : rho;
-        vx[n] = ob ? 0.0f : u;
-        vy[n] = ob ? 0.0f : v;
+    RowPointers p;
+    float* c = cur_.data();
+    for (int k = 0; k < Q; ++k) {
+        p.s[k] = c + k * N + base - ex[k] - ey[k] * L;
+        p.g[k] = next_.data() + k * N + base;
     }
-    return bad == 0;
+    p.solid = solid_.data() + base;
+    p.density = density.data() + base;
+    p.ux = ux.data() + base;
+    p.uy = uy.data() + base;
+    p.flag = rowFlags_.data();
+    const int end = lx_ - 1;  // one past the last interior node
+    int x = 1;
+    for (; x + lanes::Wide::width <= end; x += lanes::Wide::width) latticeKernel<lanes::Wide>(p, x, omegaf);
+    for (; x < end; ++x) latticeKernel<lanes::Scalar>(p, x, omegaf);
+    for (x = 1; x < end; ++x)
+        if (rowFlags_[static_cast<std::size_t>(x)] != 0.0f) return false;
+    return true;
 }
 
 int LatticeChannel::step() {

@@ -68,6 +68,7 @@ private:
     std::vector<float> cur_, next_;  // populations, one plane of n_ per direction
     std::vector<float> ftemp_;       // streamed populations of the ring and the outlet's source column
     std::vector<float> solid_;       // obst as 0 / 1 for the interior kernel
+    std::vector<float> rowFlags_;    // the interior kernel's negative-density marks of one row
 };
 
 }  // namespace sim
