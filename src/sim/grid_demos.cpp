@@ -258,7 +258,7 @@ void GUIManager::LoadObj(int iObj) {
     if (iObj < 0 || iObj >= static_cast<int>(fluidObjs.size()) || !fluidObjs[iObj]) return;
     // A demo stretched to its grid size framed the camera when it first ran; shown again after
     // another demo, it needs that framing again.
-    for (auto* b : fluidObjs[iObj]->getAll<platform::Behaviour>())
+    for (auto* b : fluidObjs[iObj]->getAllInChildren<platform::Behaviour>())
         if (auto* f = dynamic_cast<FramedDemo*>(b); f && b->started()) f->frameCamera();
 }
 
