@@ -66,7 +66,8 @@ TEST(Script, ParsesEveryActionAndRejectsBadLines) {
     EXPECT_EQ(s->actions()[1].frames, 5);
     EXPECT_EQ(s->actions()[2].a.named, "cell:2:3");
     EXPECT_EQ(s->actions()[5].frames, 8);
-    const char* bad[] = {"press 1", "jump 1 2", "move 1 2 0", "wait -1", "waitsec x", "back 1", "swipe 1 2 3"};
+    const char* bad[] = {"press 1", "jump 1 2", "move 1 2 0", "wait -1", "waitsec x", "back 1", "swipe 1 2 3",
+                         "down", "down 3", "up x", "down 1 2"};
     for (const char* b : bad) {
         EXPECT_FALSE(InputScript::parse(b, &err)) << b;
         EXPECT_NE(err.find("line 1"), std::string::npos) << err;
@@ -97,6 +98,22 @@ TEST(Script, PlaysPointerActionsFrameByFrame) {
     rt.setScript(&*bad);
     rt.frame(1.0f / 60);
     EXPECT_NE(bad->error().find("nowhere"), std::string::npos);
+}
+
+TEST(Script, HoldsTheSecondaryButtonBesideThePrimary) {
+    Runtime rt;
+    std::string err;
+    auto s = InputScript::parse("press 10 10\ndown 1\nmove 30 10 2\nup 1\nrelease\n", &err);
+    ASSERT_TRUE(s) << err;
+    rt.setScript(&*s);
+    std::vector<std::string> seen;
+    for (int i = 0; i < 7; ++i) {
+        rt.frame(1.0f / 60);
+        const Input& in = rt.input();
+        seen.push_back(std::string(in.button(0) ? "P" : "-") + (in.button(1) ? "S" : "-") +
+                       std::to_string(static_cast<int>(in.pointer().x)));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"P-10", "PS10", "PS20", "PS30", "P-30", "--30", "--30"}));
 }
 
 TEST(CameraRays, ScreenPointsAndWorldPointsAgree) {
