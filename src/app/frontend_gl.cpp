@@ -164,15 +164,39 @@ int runWindow(platform::Runtime& rt, const WindowOptions& options, std::string* 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_Window* win =
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                         options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // Four samples per pixel when the display offers them; else a plain window.
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
+    auto openWindow = [&] {
+        return SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                options.width, options.height,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    };
+    SDL_Window* win = openWindow();
+    if (!win) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        win = openWindow();
+    }
     if (!win) {
         std::string reason = std::string("cannot open a window: ") + SDL_GetError();
         SDL_Quit();
         return fail(reason);
     }
     SDL_GLContext gl = SDL_GL_CreateContext(win);
+    if (!gl) {
+        // Some drivers refuse a multisampled context: try once more without.
+        SDL_DestroyWindow(win);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        win = openWindow();
+        gl = win ? SDL_GL_CreateContext(win) : nullptr;
+    }
+    if (!win) {
+        std::string reason = std::string("cannot open a window: ") + SDL_GetError();
+        SDL_Quit();
+        return fail(reason);
+    }
     if (!gl) {
         std::string reason = std::string("no OpenGL ES 3 context: ") + SDL_GetError();
         SDL_DestroyWindow(win);

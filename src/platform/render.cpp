@@ -127,11 +127,9 @@ std::shared_ptr<Material> Material::makeSky() {
 }
 
 Color skyColor(Vec3 dir, Color tint) {
-    const Color zenith{0.24f, 0.45f, 0.78f, 1}, horizon{0.72f, 0.82f, 0.92f, 1},
-        ground{0.36f, 0.34f, 0.32f, 1};
+    const Color zenith{0.2f, 0.42f, 0.8f, 1}, horizon{0.78f, 0.86f, 0.94f, 1}, haze{0.7f, 0.78f, 0.86f, 1};
     float y = std::clamp(dir.y, -1.0f, 1.0f);
-    Color base =
-        y >= 0 ? lerp(horizon, zenith, std::pow(y, 0.6f)) : lerp(horizon, ground, std::min(1.0f, -y * 4));
+    Color base = y >= 0 ? lerp(horizon, zenith, std::pow(y, 0.55f)) : lerp(horizon, haze, std::min(1.0f, -y * 3));
     Color t{tint.r * 2, tint.g * 2, tint.b * 2, 1};
     Color c = base * t;
     c.r = std::min(c.r, 1.0f);

@@ -164,6 +164,16 @@ std::shared_ptr<Mesh> channelT(const ChannelSize& s = {});         // -x, +x and
 std::shared_ptr<Mesh> channelCross(const ChannelSize& s = {});     // all four sides
 // A quarter-circle bend from the -x side to the +z side.
 std::shared_ptr<Mesh> channelCurve(const ChannelSize& s = {}, int segments = 12);
+
+// One shared copy per shape: the same arguments give the same mesh, so the many objects built
+// from one shape draw together. Shared meshes must not be edited.
+namespace shared {
+std::shared_ptr<Mesh> box(Vec3 size);
+std::shared_ptr<Mesh> cylinder(float radius, float height, int segments);
+std::shared_ptr<Mesh> sphere(float radius, int rings, int segments);
+std::shared_ptr<Mesh> quad(float width, float height);
+std::shared_ptr<Mesh> plane(float width, float depth);
+}  // namespace shared
 }  // namespace meshes
 
 // Surface appearance. Colour properties by name: "_Color" is `color`; others (such as the sky's
@@ -182,6 +192,23 @@ public:
     bool transparent = false;
     // Lit by the light and the ambient colour; unlit materials show their colour as is.
     bool lit = true;
+
+    // Looks that only the drawing reads (no behaviour depends on them):
+    // strength of the light's glint, for wet and polished surfaces (0: matte);
+    float specular = 0;
+    // darkening towards the bottom of the mesh, where it meets what it stands on (0 … 1);
+    float contactShade = 0;
+    // texture offset added per second of game time, so a surface flows without a behaviour;
+    Vec2 flow{0, 0};
+    // whether objects with this material darken others in the light's shadow map;
+    bool castsShadow = true;
+    // a transparent decal (soft contact shadows, stains) drawn right after the opaque objects,
+    // before the other transparent ones;
+    bool decal = false;
+    // a transparent surface that writes depth (water): such surfaces are drawn after the decals,
+    // grouped by look and near to far, so one never shows through another; the rest follow far
+    // to near.
+    bool depthWrite = false;
 
     bool hasColor(std::string_view property) const;
     // The colour property, or opaque white when the material has none.
@@ -241,15 +268,23 @@ public:
 // Global drawing settings (one per process, like the game's single window). The sky is drawn
 // behind everything when `sky` is set; otherwise the camera's background colour fills the view.
 struct RenderSettings {
+    // Ambient light from above (the sky) and from below (the ground); normals in between blend.
     Color ambient{0.35f, 0.35f, 0.4f, 1};
+    Color groundAmbient{0.35f, 0.35f, 0.4f, 1};
     std::shared_ptr<Material> sky;
+    // The light's shadow map (square, texels a side); off draws no shadows.
+    bool shadows = true;
+    int shadowMapSize = 2048;
+    // Distance haze towards the sky's horizon colour (the camera's background without a sky),
+    // from fogStart to fogEnd along the view; fogEnd <= fogStart leaves it off.
+    float fogStart = 0, fogEnd = 0;
     // Back to the defaults (no sky, default ambient).
     void reset() { *this = RenderSettings{}; }
 };
 RenderSettings& renderSettings();
 
 // The sky's colour in direction `dir` (unit, y up) for the sky material's tint: a vertical
-// gradient times twice the tint.
+// gradient times twice the tint. Below the horizon it stays near the horizon's haze.
 Color skyColor(Vec3 dir, Color tint);
 
 }  // namespace platform

@@ -2,6 +2,9 @@
 // (cross(b - a, c - a) points out), whatever the handedness the camera maps them with.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
 
 #include "platform/render.h"
 
@@ -336,6 +339,46 @@ std::shared_ptr<Mesh> channelCurve(const ChannelSize& s, int segments) {
     }
     return floorAndWalls(floor, walls, "ChannelCurve");
 }
+
+namespace shared {
+namespace {
+// Keyed by the shape's name and its exact arguments.
+template <class Build>
+std::shared_ptr<Mesh> once(const std::string& key, Build build) {
+    static std::map<std::string, std::shared_ptr<Mesh>> cache;
+    auto& m = cache[key];
+    if (!m) m = build();
+    return m;
+}
+std::string key(const char* shape, std::initializer_list<float> values) {
+    std::string k = shape;
+    for (float v : values) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, ":%a", static_cast<double>(v));
+        k += buf;
+    }
+    return k;
+}
+}  // namespace
+
+std::shared_ptr<Mesh> box(Vec3 size) {
+    return once(key("box", {size.x, size.y, size.z}), [&] { return meshes::box(size); });
+}
+std::shared_ptr<Mesh> cylinder(float radius, float height, int segments) {
+    return once(key("cylinder", {radius, height, static_cast<float>(segments)}),
+                [&] { return meshes::cylinder(radius, height, segments); });
+}
+std::shared_ptr<Mesh> sphere(float radius, int rings, int segments) {
+    return once(key("sphere", {radius, static_cast<float>(rings), static_cast<float>(segments)}),
+                [&] { return meshes::sphere(radius, rings, segments); });
+}
+std::shared_ptr<Mesh> quad(float width, float height) {
+    return once(key("quad", {width, height}), [&] { return meshes::quad(width, height); });
+}
+std::shared_ptr<Mesh> plane(float width, float depth) {
+    return once(key("plane", {width, depth}), [&] { return meshes::plane(width, depth); });
+}
+}  // namespace shared
 
 }  // namespace meshes
 }  // namespace platform

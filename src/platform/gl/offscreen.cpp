@@ -5,6 +5,7 @@
 #include <EGL/eglext.h>
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform::gl {
@@ -34,7 +35,7 @@ EGLDisplay openDisplay(bool* surfaceless) {
 
 }  // namespace
 
-std::unique_ptr<OffscreenContext> OffscreenContext::create(int width, int height, std::string* why) {
+std::unique_ptr<OffscreenContext> OffscreenContext::create(int width, int height, std::string* why, int samples) {
     auto fail = [&](const char* reason) -> std::unique_ptr<OffscreenContext> {
         if (why) *why = reason;
         return nullptr;
@@ -97,6 +98,7 @@ std::unique_ptr<OffscreenContext> OffscreenContext::create(int width, int height
     c->depth_ = rb[1];
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         return fail("the offscreen framebuffer is incomplete (size too large?)");
+    c->makeMultisampled(samples);
     return c;
 }
 
@@ -104,9 +106,10 @@ OffscreenContext::~OffscreenContext() {
     auto dpy = static_cast<EGLDisplay>(display_);
     if (eglMakeCurrent(dpy, static_cast<EGLSurface>(surface_), static_cast<EGLSurface>(surface_),
                        static_cast<EGLContext>(context_))) {
-        GLuint rb[2] = {color_, depth_};
-        glDeleteRenderbuffers(2, rb);
+        GLuint rb[4] = {color_, depth_, msColor_, msDepth_};
+        glDeleteRenderbuffers(4, rb);
         glDeleteFramebuffers(1, &fbo_);
+        if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
     }
     eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (surface_) eglDestroySurface(dpy, static_cast<EGLSurface>(surface_));
@@ -118,11 +121,46 @@ void OffscreenContext::bind() {
     auto dpy = static_cast<EGLDisplay>(display_);
     eglMakeCurrent(dpy, static_cast<EGLSurface>(surface_), static_cast<EGLSurface>(surface_),
                    static_cast<EGLContext>(context_));
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_ ? msFbo_ : fbo_);
+}
+
+void OffscreenContext::makeMultisampled(int samples) {
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    samples = std::min(samples, static_cast<int>(most));
+    if (samples < 2) return;
+    GLuint rb[2];
+    glGenRenderbuffers(2, rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb[0]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width_, height_);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb[1]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width_, height_);
+    glGenFramebuffers(1, &msFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb[1]);
+    msColor_ = rb[0];
+    msDepth_ = rb[1];
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && glGetError() == GL_NO_ERROR) {
+        samples_ = samples;
+        return;
+    }
+    // Not available here: draw single-sampled.
+    glDeleteRenderbuffers(2, rb);
+    glDeleteFramebuffers(1, &msFbo_);
+    msFbo_ = msColor_ = msDepth_ = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
 }
 
 std::vector<std::uint8_t> OffscreenContext::readPixels() {
     bind();
+    if (msFbo_) {
+        // Resolve the samples into the single-sampled framebuffer, then read that.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    }
     std::vector<std::uint8_t> px(static_cast<std::size_t>(width_) * height_ * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());

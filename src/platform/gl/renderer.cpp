@@ -16,7 +16,9 @@ namespace platform::gl {
 
 namespace {
 
-// Instanced: each instance brings its model matrix and the matching normal matrix.
+// Instanced: each instance brings its model matrix, the matching normal matrix, its material's
+// colour and its texture transform (so renderers whose materials differ only in colour or offset
+// still draw together).
 const char* kLitVs = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -25,36 +27,98 @@ layout(location = 3) in mat4 aModel;
 layout(location = 7) in vec3 aN0;
 layout(location = 8) in vec3 aN1;
 layout(location = 9) in vec3 aN2;
+layout(location = 10) in vec4 aColor;
+layout(location = 11) in vec4 aUvXf;  // scale xy, offset zw
 uniform mat4 uViewProj;
-uniform vec4 uUv;  // scale xy, offset zw
+uniform mat4 uLightViewProj;
+uniform vec2 uBase;  // the mesh's lowest y and 1 / its height
 out vec3 vNormal;
 out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
+out vec4 vShadow;
+out float vHeight;
 void main() {
     vNormal = mat3(aN0, aN1, aN2) * aNormal;
-    vUv = aUv * uUv.xy + uUv.zw;
-    gl_Position = uViewProj * (aModel * vec4(aPos, 1.0));
+    vUv = aUv * aUvXf.xy + aUvXf.zw;
+    vColor = aColor;
+    vec4 world = aModel * vec4(aPos, 1.0);
+    vWorld = world.xyz;
+    vShadow = uLightViewProj * world;
+    vHeight = (aPos.y - uBase.x) * uBase.y;
+    gl_Position = uViewProj * world;
 }
 )";
 
+// Lit by one directional light with a shadow map (one filtered tap: the hardware compares four texels), a sky-and-ground ambient,
+// a glint for wet surfaces, darkening at the mesh's base and haze with distance.
 const char* kLitFs = R"(#version 300 es
-precision mediump float;
+precision highp float;
+precision highp sampler2DShadow;
 in vec3 vNormal;
 in vec2 vUv;
-uniform vec4 uColor;
+in vec4 vColor;
+in vec3 vWorld;
+in vec4 vShadow;
+in float vHeight;
 uniform sampler2D uTex;
+uniform sampler2DShadow uShadow;
 uniform float uLit;
+uniform float uSpec;
+uniform float uContact;
+uniform float uShadowOn;
+uniform float uTexel;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
-uniform vec3 uAmbient;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFog;  // start, 1 / (end - start); 0 = no haze
 out vec4 fragColor;
+float sunlight(vec3 n) {
+    if (uShadowOn < 0.5) return 1.0;
+    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float bias = 0.0015 + 0.002 * (1.0 - max(dot(n, uToLight), 0.0));
+    p.z -= bias;
+    return texture(uShadow, p);
+}
 void main() {
-    vec4 base = uColor * texture(uTex, vUv);
+    vec4 base = vColor * texture(uTex, vUv);
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    float d = max(dot(n, uToLight), 0.0);
-    vec3 lit = base.rgb * (uAmbient + uLightColor * d);
-    fragColor = vec4(mix(base.rgb, lit, uLit), base.a);
+    vec3 rgb = base.rgb;
+    if (uLit > 0.5) {
+        float d = max(dot(n, uToLight), 0.0);
+        float sun = d > 0.0 ? sunlight(n) : 0.0;
+        vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+        float contact = mix(1.0 - uContact, 1.0, smoothstep(0.0, 0.5, vHeight));
+        rgb = base.rgb * (ambient * contact + uLightColor * d * sun * mix(1.0, contact, 0.5));
+        if (uSpec > 0.0) {
+            vec3 v = normalize(uEye - vWorld);
+            float h = max(dot(n, normalize(uToLight + v)), 0.0);
+            rgb += uLightColor * (uSpec * pow(h, 48.0) * sun);
+        }
+    }
+    if (uFog.y > 0.0) rgb = mix(rgb, uFogColor, clamp((distance(uEye, vWorld) - uFog.x) * uFog.y, 0.0, 1.0));
+    fragColor = vec4(rgb, base.a);
 }
+)";
+
+// Depth only, from the light.
+const char* kDepthVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in mat4 aModel;
+uniform mat4 uLightViewProj;
+void main() {
+    gl_Position = uLightViewProj * (aModel * vec4(aPos, 1.0));
+}
+)";
+
+const char* kDepthFs = R"(#version 300 es
+precision mediump float;
+void main() {}
 )";
 
 const char* kUiVs = R"(#version 300 es
@@ -129,6 +193,7 @@ struct GpuMesh {
     std::uint64_t version = 0;
     Vec3 centre;  // bounding sphere in mesh space
     float radius = 0;
+    float baseY = 0, invHeight = 0;  // the lowest y and 1 / the height, for contact darkening
     GLuint vao = 0, vbo = 0, ibo = 0;
     std::uint64_t lastUsed = 0;
 };
@@ -178,15 +243,51 @@ struct Frustum {
 struct Instance {
     float model[16];
     float normal[9];
+    float color[4];
+    float uv[4];
 };
 
-// Consecutive draw items with the same mesh range and material, drawn as one instanced call.
+// Consecutive draw items with the same mesh range and the same look (texture and shading; colour
+// and texture transform travel per instance), drawn as one instanced call.
 struct Group {
     GpuMesh* mesh;
     Submesh range;
     const Material* material;
     std::size_t first, count;
 };
+
+bool sameLook(const Material& a, const Material& b) {
+    return a.mainTexture.get() == b.mainTexture.get() && a.lit == b.lit && a.specular == b.specular &&
+           a.contactShade == b.contactShade;
+}
+
+// Opaque order: by look, then mesh, then near to far.
+bool opaqueBefore(const DrawItem& a, const DrawItem& b) {
+    const Material &ma = *a.material, &mb = *b.material;
+    if (ma.mainTexture.get() != mb.mainTexture.get()) return ma.mainTexture.get() < mb.mainTexture.get();
+    if (ma.lit != mb.lit) return ma.lit < mb.lit;
+    if (ma.specular != mb.specular) return ma.specular < mb.specular;
+    if (ma.contactShade != mb.contactShade) return ma.contactShade < mb.contactShade;
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    if (a.range.firstIndex != b.range.firstIndex) return a.range.firstIndex < b.range.firstIndex;
+    return a.depth < b.depth;  // near first, so the depth test rejects hidden pixels early
+}
+
+// Transparent order: decals, then depth-writing surfaces (both grouped like opaque ones, near to
+// far), then the rest far to near.
+int transparentClass(const Material& m) {
+    return m.decal ? 0 : m.depthWrite ? 1 : 2;
+}
+bool transparentBefore(const DrawItem& a, const DrawItem& b) {
+    const int ca = transparentClass(*a.material), cb = transparentClass(*b.material);
+    if (ca != cb) return ca < cb;
+    if (ca < 2) return opaqueBefore(a, b);
+    return a.depth > b.depth;
+}
+
+float fractional(double v) {
+    return static_cast<float>(v - std::floor(v));
+}
 
 struct UiVertex {
     float x, y, u, v, r, g, b, a;
@@ -217,9 +318,16 @@ float det3(const Mat4& m) {
 }  // namespace
 
 struct Renderer::Impl {
-    GLuint lit = 0, ui = 0;
-    GLint uViewProj = -1, uUv = -1, uColor = -1, uTex = -1, uLit = -1, uToLight = -1, uLightColor = -1,
-          uAmbient = -1;
+    GLuint lit = 0, ui = 0, depthProg = 0;
+    GLint uViewProj = -1, uTex = -1, uLit = -1, uToLight = -1, uLightColor = -1, uSkyAmbient = -1,
+          uGroundAmbient = -1, uLightViewProj = -1, uBase = -1, uShadow = -1, uSpec = -1, uContact = -1,
+          uShadowOn = -1, uTexel = -1, uEye = -1, uFogColor = -1, uFog = -1, uDepthLightViewProj = -1;
+    GLuint shadowTex = 0, shadowFbo = 0;
+    int shadowSize = 0;
+    Mat4 lightViewProj;
+    bool shadowsOn = false;
+    double time = 0;
+    std::vector<DrawItem> casters;
     GLint uUiScreen = -1, uUiTex = -1;
     GLuint uiVao = 0, uiVbo = 0, instVbo = 0, white = 0;
     std::size_t uiCapacity = 0;
@@ -242,6 +350,9 @@ struct Renderer::Impl {
         glDeleteVertexArrays(1, &uiVao);
         glDeleteProgram(lit);
         glDeleteProgram(ui);
+        glDeleteProgram(depthProg);
+        glDeleteTextures(1, &shadowTex);
+        glDeleteFramebuffers(1, &shadowFbo);
     }
 
     static void release(GpuMesh& m) {
@@ -290,6 +401,9 @@ struct Renderer::Impl {
             g.version = mesh->version;
             g.centre = (mesh->boundsMin() + mesh->boundsMax()) * 0.5f;
             g.radius = 0;
+            const float h = mesh->boundsMax().y - mesh->boundsMin().y;
+            g.baseY = mesh->boundsMin().y;
+            g.invHeight = h > 1e-6f ? 1.0f / h : 0.0f;
             for (const Vertex& v : mesh->vertices)
                 g.radius = std::max(g.radius, (v.position - g.centre).length());
             ++stats.meshUploads;
@@ -354,17 +468,26 @@ struct Renderer::Impl {
         }
     }
 
-    // Appends the items as instances, merging neighbours that share mesh range and material.
-    void addGroups(const std::vector<DrawItem>& items, bool merge) {
+    // Appends the items as instances, merging neighbours that share mesh range and look.
+    // With `depthOnly` every instance of one mesh range merges, whatever its look.
+    void addGroups(const std::vector<DrawItem>& items, bool merge, bool depthOnly = false) {
         for (const DrawItem& d : items) {
+            const Material& m = *d.material;
             Instance inst;
             std::copy(std::begin(d.model->m), std::end(d.model->m), inst.model);
             normalMatrix(*d.model, inst.normal);
+            const float c[4] = {m.color.r, m.color.g, m.color.b, m.color.a};
+            std::copy(std::begin(c), std::end(c), inst.color);
+            const float uv[4] = {m.mainTextureScale.x, m.mainTextureScale.y,
+                                 m.mainTextureOffset.x + fractional(time * m.flow.x),
+                                 m.mainTextureOffset.y + fractional(time * m.flow.y)};
+            std::copy(std::begin(uv), std::end(uv), inst.uv);
             instances.push_back(inst);
             if (merge && !groups.empty()) {
                 Group& g = groups.back();
-                if (g.mesh == d.mesh && g.material == d.material &&
-                    g.range.firstIndex == d.range.firstIndex && g.range.indexCount == d.range.indexCount) {
+                if (g.mesh == d.mesh && (depthOnly || sameLook(*g.material, m)) &&
+                    g.material->depthWrite == m.depthWrite && g.range.firstIndex == d.range.firstIndex &&
+                    g.range.indexCount == d.range.indexCount && g.first + g.count == instances.size() - 1) {
                     ++g.count;
                     continue;
                 }
@@ -373,35 +496,109 @@ struct Renderer::Impl {
         }
     }
 
-    void drawGroup(const Group& g) {
-        const Material& m = *g.material;
-        glUniform4f(uUv, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
-                    m.mainTextureOffset.y);
-        glUniform4f(uColor, m.color.r, m.color.g, m.color.b, m.color.a);
-        glUniform1f(uLit, m.lit ? 1.0f : 0.0f);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, textureFor(m.mainTexture.get()));
+    void bindInstances(const Group& g, bool full) {
         glBindVertexArray(g.mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instVbo);
         const auto stride = static_cast<GLsizei>(sizeof(Instance));
         std::uintptr_t base = g.first * sizeof(Instance);
-        for (GLuint c = 0; c < 4; ++c) {
-            glEnableVertexAttribArray(3 + c);
-            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(base + c * 16));
-            glVertexAttribDivisor(3 + c, 1);
-        }
-        for (GLuint c = 0; c < 3; ++c) {
-            glEnableVertexAttribArray(7 + c);
-            glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(base + offsetof(Instance, normal) + c * 12));
-            glVertexAttribDivisor(7 + c, 1);
-        }
+        auto attrib = [&](GLuint loc, GLint n, std::size_t offset) {
+            glEnableVertexAttribArray(loc);
+            glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offset));
+            glVertexAttribDivisor(loc, 1);
+        };
+        for (GLuint c = 0; c < 4; ++c) attrib(3 + c, 4, c * 16);
+        if (!full) return;
+        for (GLuint c = 0; c < 3; ++c) attrib(7 + c, 3, offsetof(Instance, normal) + c * 12);
+        attrib(10, 4, offsetof(Instance, color));
+        attrib(11, 4, offsetof(Instance, uv));
+    }
+
+    void drawElements(const Group& g) {
         glDrawElementsInstanced(
             GL_TRIANGLES, static_cast<GLsizei>(g.range.indexCount), GL_UNSIGNED_INT,
             reinterpret_cast<void*>(static_cast<std::uintptr_t>(g.range.firstIndex) * sizeof(std::uint32_t)),
             static_cast<GLsizei>(g.count));
+    }
+
+    void drawGroup(const Group& g) {
+        const Material& m = *g.material;
+        glUniform1f(uLit, m.lit ? 1.0f : 0.0f);
+        glUniform1f(uSpec, m.specular);
+        glUniform1f(uContact, m.contactShade);
+        glUniform2f(uBase, g.mesh->baseY, g.mesh->invHeight);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, textureFor(m.mainTexture.get()));
+        bindInstances(g, true);
+        drawElements(g);
         ++stats.meshDraws;
+    }
+
+    // Fits the light's orthographic view around every shadow caster of a board-sized extent.
+    bool fitLight(Vec3 toLight) {
+        Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+        bool any = false;
+        for (const DrawItem& d : casters) {
+            Vec3 c = d.model->transformPoint(d.mesh->centre);
+            lo = {std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z)};
+            hi = {std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z)};
+            any = true;
+        }
+        if (!any) return false;
+        const Vec3 centre = (lo + hi) * 0.5f;
+        const float radius = std::max(10.0f, (hi - lo).length() * 0.5f + 15.0f);
+        const Vec3 dir = -toLight;
+        const Vec3 eye = centre - dir * (radius * 2.0f);
+        const Vec3 up = std::fabs(dir.y) > 0.95f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+        Mat4 world = Mat4::trs(eye, lookRotation(dir, up), {1, 1, 1});
+        Mat4 flip;
+        flip.at(2, 2) = -1;
+        lightViewProj = Mat4::orthographic(radius, 1.0f, radius * 0.5f, radius * 3.5f) * flip * world.inverse();
+        return true;
+    }
+
+    void ensureShadowMap(int size) {
+        if (shadowTex && shadowSize == size) return;
+        if (!shadowTex) glGenTextures(1, &shadowTex);
+        if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+        shadowSize = size;
+    }
+
+    // The casters' depth seen from the light, into the shadow map; restores the caller's target.
+    void drawShadowPass(std::size_t firstGroup, GLint target, int w, int h) {
+        ensureShadowMap(std::clamp(renderSettings().shadowMapSize, 256, 4096));
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        shadowsOn = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (shadowsOn) {
+            glViewport(0, 0, shadowSize, shadowSize);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+            glDepthMask(GL_TRUE);
+            glDisable(GL_CULL_FACE);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.5f, 2.0f);
+            glUseProgram(depthProg);
+            glUniformMatrix4fv(uDepthLightViewProj, 1, GL_FALSE, lightViewProj.m);
+            for (std::size_t i = firstGroup; i < groups.size(); ++i) {
+                bindInstances(groups[i], false);
+                drawElements(groups[i]);
+                ++stats.shadowDraws;
+            }
+            glDisable(GL_POLYGON_OFFSET_FILL);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        glViewport(0, 0, w, h);
     }
 
     // The sky as a screen grid coloured on the CPU: the colour is exact at the grid points and
@@ -448,9 +645,10 @@ struct Renderer::Impl {
         glActiveTexture(GL_TEXTURE0);
     }
 
-    void drawScene(Runtime& rt, int w, int h) {
+    void drawScene(Runtime& rt, int w, int h, GLint target) {
         Camera* cam = rt.mainCamera();
         const RenderSettings& rs = renderSettings();
+        const bool shadows = rs.shadows;
         if (!cam) {
             glClearColor(0, 0, 0, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -471,6 +669,7 @@ struct Renderer::Impl {
         auto renderers = rt.findAll<MeshRenderer>();
         opaque.clear();
         transparent.clear();
+        casters.clear();
         models.clear();
         models.reserve(renderers.size());
         static const Material fallback;
@@ -479,14 +678,23 @@ struct Renderer::Impl {
             if (!r->mesh || r->mesh->indices.empty()) continue;
             const Mat4& world = r->node().localToWorld();
             GpuMesh* g = meshFor(r->mesh);
-            if (!frustum.sees(world, g->centre, g->radius)) {
+            const bool seen = frustum.sees(world, g->centre, g->radius);
+            const auto& mats = r->sharedMaterials();
+            const Material* first = mats.empty() || !mats[0] ? &fallback : mats[0].get();
+            const bool caster = shadows && first->castsShadow && !first->transparent && first->lit &&
+                                g->radius * maxScale(world) < 150.0f;
+            if (!seen && !caster) {
+                ++stats.culled;
+                continue;
+            }
+            models.push_back(world);
+            const Mat4* model = &models.back();
+            if (caster) casters.push_back({model, g, {0, static_cast<std::uint32_t>(r->mesh->indices.size())}, first, 0});
+            if (!seen) {
                 ++stats.culled;
                 continue;
             }
             ++stats.objects;
-            models.push_back(world);
-            const Mat4* model = &models.back();
-            const auto& mats = r->sharedMaterials();
             std::vector<Submesh> ranges = r->mesh->submeshes;
             if (ranges.empty()) ranges.push_back({0, static_cast<std::uint32_t>(r->mesh->indices.size())});
             float depth = dot(model->transformPoint({0, 0, 0}) - camPos, camFwd);
@@ -498,22 +706,34 @@ struct Renderer::Impl {
                 (m->transparent ? transparent : opaque).push_back(item);
             }
         }
-        std::stable_sort(transparent.begin(), transparent.end(),
-                         [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
-        std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-            if (a.material != b.material) return a.material < b.material;
-            if (a.mesh != b.mesh) return a.mesh < b.mesh;
-            if (a.range.firstIndex != b.range.firstIndex) return a.range.firstIndex < b.range.firstIndex;
-            return a.depth < b.depth;  // near first, so the depth test rejects hidden pixels early
+        std::stable_sort(transparent.begin(), transparent.end(), transparentBefore);
+        std::stable_sort(opaque.begin(), opaque.end(), opaqueBefore);
+        std::stable_sort(casters.begin(), casters.end(), [](const DrawItem& a, const DrawItem& b) {
+            return a.mesh < b.mesh;
         });
 
         // The single directional light (the first live one) and the ambient colour.
         Vec3 toLight{0, 0, 0};
         Color lightColor{0, 0, 0, 1};
-        if (Light* l = rt.findFirst<Light>()) {
-            toLight = -l->direction().normalized();
-            lightColor = {l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1};
+        Light* light = rt.findFirst<Light>();
+        if (light) {
+            toLight = -light->direction().normalized();
+            lightColor = {light->color.r * light->intensity, light->color.g * light->intensity,
+                          light->color.b * light->intensity, 1};
         }
+
+        instances.clear();
+        groups.clear();
+        addGroups(opaque, true);
+        std::size_t opaqueGroups = groups.size();
+        addGroups(transparent, true);
+        std::size_t sceneGroups = groups.size();
+        shadowsOn = light && fitLight(toLight);
+        if (shadowsOn) addGroups(casters, true, true);
+        glBindBuffer(GL_ARRAY_BUFFER, instVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                     instances.data(), GL_STREAM_DRAW);
+        if (shadowsOn) drawShadowPass(sceneGroups, target, w, h);
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -521,21 +741,26 @@ struct Renderer::Impl {
         glCullFace(GL_BACK);
         // Meshes wind counter-clockwise around their outward normals; a mirroring view flips that.
         glFrontFace(det3(view) < 0 ? GL_CW : GL_CCW);
-        instances.clear();
-        groups.clear();
-        addGroups(opaque, true);
-        std::size_t opaqueGroups = groups.size();
-        addGroups(transparent, false);
-        glBindBuffer(GL_ARRAY_BUFFER, instVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
-                     instances.data(), GL_STREAM_DRAW);
 
         glUseProgram(lit);
         glUniformMatrix4fv(uViewProj, 1, GL_FALSE, viewProj.m);
+        glUniformMatrix4fv(uLightViewProj, 1, GL_FALSE, lightViewProj.m);
         glUniform1i(uTex, 0);
+        glUniform1i(uShadow, 1);
+        glUniform1f(uShadowOn, shadowsOn ? 1.0f : 0.0f);
+        glUniform1f(uTexel, shadowSize > 0 ? 1.0f / static_cast<float>(shadowSize) : 0.0f);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowsOn ? shadowTex : 0);
+        glActiveTexture(GL_TEXTURE0);
         glUniform3f(uToLight, toLight.x, toLight.y, toLight.z);
         glUniform3f(uLightColor, lightColor.r, lightColor.g, lightColor.b);
-        glUniform3f(uAmbient, rs.ambient.r, rs.ambient.g, rs.ambient.b);
+        glUniform3f(uSkyAmbient, rs.ambient.r, rs.ambient.g, rs.ambient.b);
+        glUniform3f(uGroundAmbient, rs.groundAmbient.r, rs.groundAmbient.g, rs.groundAmbient.b);
+        glUniform3f(uEye, camPos.x, camPos.y, camPos.z);
+        const Color haze = rs.sky ? skyColor(horizontal(camFwd), rs.sky->getColor("_Tint")) : bg;
+        glUniform3f(uFogColor, haze.r, haze.g, haze.b);
+        const bool fog = rs.fogEnd > rs.fogStart;
+        glUniform2f(uFog, rs.fogStart, fog ? 1.0f / (rs.fogEnd - rs.fogStart) : 0.0f);
 
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
@@ -544,13 +769,28 @@ struct Renderer::Impl {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (std::size_t i = opaqueGroups; i < groups.size(); ++i) {
+        for (std::size_t i = opaqueGroups; i < sceneGroups; ++i) {
+            glDepthMask(groups[i].material->depthWrite ? GL_TRUE : GL_FALSE);
             drawGroup(groups[i]);
             ++stats.transparentDraws;
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_CULL_FACE);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
         glBindVertexArray(0);
+    }
+
+    static float maxScale(const Mat4& m) {
+        return std::max({Vec3{m.at(0, 0), m.at(1, 0), m.at(2, 0)}.length(),
+                         Vec3{m.at(0, 1), m.at(1, 1), m.at(2, 1)}.length(),
+                         Vec3{m.at(0, 2), m.at(1, 2), m.at(2, 2)}.length()});
+    }
+
+    static Vec3 horizontal(Vec3 v) {
+        Vec3 h{v.x, 0, v.z};
+        return h.length() > 1e-4f ? h.normalized() : Vec3{0, 0, 1};
     }
 
     void drawWidgets(Runtime& rt, int w, int h) {
@@ -596,15 +836,27 @@ std::unique_ptr<Renderer> Renderer::create(std::string* why) {
     Impl& m = *r->impl_;
     m.lit = link(kLitVs, kLitFs, why);
     m.ui = link(kUiVs, kUiFs, why);
-    if (!m.lit || !m.ui) return nullptr;
-    m.uViewProj = glGetUniformLocation(m.lit, "uViewProj");
-    m.uUv = glGetUniformLocation(m.lit, "uUv");
-    m.uColor = glGetUniformLocation(m.lit, "uColor");
-    m.uTex = glGetUniformLocation(m.lit, "uTex");
-    m.uLit = glGetUniformLocation(m.lit, "uLit");
-    m.uToLight = glGetUniformLocation(m.lit, "uToLight");
-    m.uLightColor = glGetUniformLocation(m.lit, "uLightColor");
-    m.uAmbient = glGetUniformLocation(m.lit, "uAmbient");
+    m.depthProg = link(kDepthVs, kDepthFs, why);
+    if (!m.lit || !m.ui || !m.depthProg) return nullptr;
+    auto at = [&](const char* name) { return glGetUniformLocation(m.lit, name); };
+    m.uViewProj = at("uViewProj");
+    m.uTex = at("uTex");
+    m.uLit = at("uLit");
+    m.uToLight = at("uToLight");
+    m.uLightColor = at("uLightColor");
+    m.uSkyAmbient = at("uSkyAmbient");
+    m.uGroundAmbient = at("uGroundAmbient");
+    m.uLightViewProj = at("uLightViewProj");
+    m.uBase = at("uBase");
+    m.uShadow = at("uShadow");
+    m.uSpec = at("uSpec");
+    m.uContact = at("uContact");
+    m.uShadowOn = at("uShadowOn");
+    m.uTexel = at("uTexel");
+    m.uEye = at("uEye");
+    m.uFogColor = at("uFogColor");
+    m.uFog = at("uFog");
+    m.uDepthLightViewProj = glGetUniformLocation(m.depthProg, "uLightViewProj");
     m.uUiScreen = glGetUniformLocation(m.ui, "uScreen");
     m.uUiTex = glGetUniformLocation(m.ui, "uTex");
 
@@ -647,8 +899,11 @@ void Renderer::render(Runtime& rt, int width, int height) {
     if (width <= 0 || height <= 0) return;
     ++m.frame;
     m.stats = {};
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    m.time = rt.time();
     glViewport(0, 0, width, height);
-    m.drawScene(rt, width, height);
+    m.drawScene(rt, width, height, target);
     m.drawWidgets(rt, width, height);
     if (m.frame % 60 == 0) m.purge();
 }

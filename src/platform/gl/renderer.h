@@ -1,6 +1,7 @@
-// OpenGL ES 3.0 drawing of a runtime's frame: the sky (or the camera's background), every live
-// mesh renderer seen from the main camera (opaque first, then transparent back to front), then
-// the widgets of every canvas. The same code serves desktop GLES 3, WebGL 2 and phones.
+// OpenGL ES 3.0 drawing of a runtime's frame: the light's shadow map, the sky (or the camera's
+// background), every live mesh renderer seen from the main camera (opaque first, then decals, then
+// transparent back to front), then the widgets of every canvas. Objects that share mesh and look
+// (texture and shading; colours and texture offsets may differ) draw as one instanced call. The same code serves desktop GLES 3, WebGL 2 and phones.
 #pragma once
 
 #include <memory>
@@ -12,7 +13,8 @@ namespace platform::gl {
 
 struct FrameStats {
     int meshDraws = 0;         // draw calls for meshes (objects sharing mesh and material draw as one)
-    int transparentDraws = 0;  // of which blended (one per object)
+    int transparentDraws = 0;  // of which blended
+    int shadowDraws = 0;       // draw calls of the shadow-map pass
     int objects = 0;           // mesh renderers drawn
     int culled = 0;            // mesh renderers wholly outside the view
     int uiQuads = 0;
