@@ -58,6 +58,7 @@ std::shared_ptr<Material> makeWater(int colour, float alpha) {
     auto m = std::make_shared<Material>(c, "Agua" + std::to_string(colour));
     m->mainTexture = ripples();
     m->transparent = alpha < 1.0f;
+    m->depthWrite = true;
     return m;
 }
 
@@ -103,7 +104,7 @@ public:
         const float sx = swapped ? ls.z : ls.x, sz = swapped ? ls.x : ls.z;
         const bool alongX = side == 1 || side == 3;
         const Vec3 size{alongX ? 1.2f : 6.0f, top - bottom, alongX ? 6.0f : 1.2f};
-        r->mesh = platform::meshes::box({size.x / sx, size.y / ls.y, size.z / sz});
+        r->mesh = platform::meshes::shared::box({size.x / sx, size.y / ls.y, size.z / sz});
     }
 };
 
@@ -145,10 +146,10 @@ std::string cascadeTemplate(int colour, int size) {
 }
 
 void registerWaterClones(platform::Runtime& rt) {
-    using platform::meshes::box;
-    using platform::meshes::cylinder;
-    using platform::meshes::plane;
-    using platform::meshes::sphere;
+    using platform::meshes::shared::box;
+    using platform::meshes::shared::cylinder;
+    using platform::meshes::shared::plane;
+    using platform::meshes::shared::sphere;
     for (int c = 1; c <= 4; ++c) {
         const std::string n = std::to_string(c);
         // Inflow: a pool at the centre of the channel.

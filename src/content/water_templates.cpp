@@ -100,7 +100,7 @@ Cascades buildCascades(Node& root) {
         Node& salida = sensorSphere(n, num("esferaCas", k), {}, 0.1f, false);
         ct.esferaSalida = &salida;
         Node& filtro = child(n, "esferaFiltrante");
-        filtro.add<platform::MeshRenderer>(platform::meshes::sphere(0.12f, 6, 10), splashMaterial());
+        filtro.add<platform::MeshRenderer>(platform::meshes::shared::sphere(0.12f, 6, 10), splashMaterial());
         filtro.setActive(false);
         ct.esferaFiltrante = &filtro;
         // Lips and end plane at the channel's edge (0.9 out = 10 world units from the centre).
@@ -108,16 +108,16 @@ Cascades buildCascades(Node& root) {
         float turn = k == 1 || k == 3 ? 90.0f : 0.0f;
         Node& plano = child(n, "plano", out + Vec3{0, 0.27f, 0});
         plano.setLocalRotation(Quat::euler(0, turn, 0));
-        plano.add<platform::MeshRenderer>(platform::meshes::plane(0.6f, 0.2f), splashMaterial());
+        plano.add<platform::MeshRenderer>(platform::meshes::shared::plane(0.6f, 0.2f), splashMaterial());
         ct.plano = &plano;
         Node& curvo = child(n, "planoCurvo", out + Vec3{0, 0.25f, 0});
         curvo.setLocalRotation(Quat::euler(0, turn, 0));
-        curvo.add<platform::MeshRenderer>(platform::meshes::box({0.6f, 0.06f, 0.2f}), splashMaterial());
+        curvo.add<platform::MeshRenderer>(platform::meshes::shared::box({0.6f, 0.06f, 0.2f}), splashMaterial());
         curvo.setActive(false);
         ct.planoCurvo = &curvo;
         Node& fin = child(n, "planoFin", out + Vec3{0, 0.2f, 0});
         fin.setLocalRotation(Quat::euler(0, turn, 0));
-        fin.add<platform::MeshRenderer>(platform::meshes::box({0.6f, 0.25f, 0.02f}), waterMaterial(1));
+        fin.add<platform::MeshRenderer>(platform::meshes::shared::box({0.6f, 0.25f, 0.02f}), waterMaterial(1));
         fin.setActive(false);
         ct.planoFin = &fin;
         for (int c = 1; c <= 4; ++c) {
@@ -176,11 +176,11 @@ void buildChannelController(Node& root, bool goal) {
     for (int k = 1; k <= 4; ++k) {
         Vec3 mid = kOutletPos[k] * (5.0f / 12.0f) + Vec3{0, 3.2f, 0};
         float turn = k == 2 || k == 4 ? 90.0f : 0.0f;
-        plano[k] = &surface(root, num("plano", k), mid, platform::meshes::plane(10, 6), turn);
-        planoCas[k] = &surface(root, num("planoCas", k), mid, platform::meshes::plane(10, 6), turn);
+        plano[k] = &surface(root, num("plano", k), mid, platform::meshes::shared::plane(10, 6), turn);
+        planoCas[k] = &surface(root, num("planoCas", k), mid, platform::meshes::shared::plane(10, 6), turn);
     }
-    Node& centro = surface(root, "planoCentro", {0, 3.2f, 0}, platform::meshes::plane(6, 6));
-    Node& centro1 = surface(root, "planoCentro1", {0, 3.2f, 0}, platform::meshes::quad(6, 6));
+    Node& centro = surface(root, "planoCentro", {0, 3.2f, 0}, platform::meshes::shared::plane(6, 6));
+    Node& centro1 = surface(root, "planoCentro1", {0, 3.2f, 0}, platform::meshes::shared::quad(6, 6));
 
     Cascades cascades = buildCascades(root);
 
@@ -241,7 +241,7 @@ void buildBasinController(Node& root, bool counted) {
         spheres[k] = &sensorSphere(group, num("esfera", k), kOutletPos[k], 1.0f, false);
 
     Node& noEntra = child(root, "planoNoEntra", {0, 3.5f, 0});
-    noEntra.add<platform::MeshRenderer>(platform::meshes::plane(16, 16), waterMaterial(1));
+    noEntra.add<platform::MeshRenderer>(platform::meshes::shared::plane(16, 16), waterMaterial(1));
     noEntra.setActive(false);
 
     Cascades cascades = buildCascades(root);
@@ -279,7 +279,7 @@ void buildFountainController(Node& root) {
         Node& s = sensorSphere(n, num("esfera", k), outlet, 0.1f, false);
         ct.esferaSalida = &s;
         Node& filtro = child(n, "esferaFiltrante");
-        filtro.add<platform::MeshRenderer>(platform::meshes::sphere(0.12f, 6, 10), splashMaterial());
+        filtro.add<platform::MeshRenderer>(platform::meshes::shared::sphere(0.12f, 6, 10), splashMaterial());
         filtro.setActive(false);
         ct.esferaFiltrante = &filtro;
         for (int c = 1; c <= 4; ++c) {
