@@ -50,8 +50,9 @@ Panel modal(Node& parent, const std::string& name, Vec2 cardSize) {
     return {&dim.node(), &card.node()};
 }
 
-void heading(Node& card, Vec2 cardSize, const std::string& text) {
-    style::text(card, "Heading", text, {0.5f, 1}, {0, -34}, {cardSize.x - 150, 90}, 46, palette::kInk);
+// The card's heading; `shift` moves it aside for a close button at the card's corner.
+void heading(Node& card, Vec2 cardSize, const std::string& text, float shift = 0) {
+    style::text(card, "Heading", text, {0.5f, 1}, {shift, -34}, {cardSize.x - 190, 90}, 44, palette::kInk);
 }
 
 struct Home {
@@ -126,7 +127,7 @@ void buildBars(Home& h, Panel rate) {
 void buildModes(Home& h, Panel mode, Panel levels, Panel alert) {
     menus::StartManager* sm = h.sm;
     Vec2 size{600, h.portrait ? 760.0f : 640.0f};
-    heading(*mode.card, size, "CHOOSE A WORLD");
+    heading(*mode.card, size, "CHOOSE A WORLD", -14);
     auto& mm = mode.root->add<state::ModeManager>();
     mm.levels = levels.root;
     auto& close = style::iconButton(*mode.card, "CloseModes", {1, 1}, {-24, -24}, Icon::Close, Tone::Neutral, 84);
@@ -187,14 +188,15 @@ void buildLevels(Home& h, Panel levels, Panel mode) {
     });
 }
 
-// One volume row: a mute toggle with its strike, the slider and its value label.
-platform::Slider& volumeRow(Node& card, const char* name, Icon icon, float y, float value, float width) {
-    auto& toggle = style::iconButton(card, std::string(name) + "Toggle", {0.5f, 1}, {-width / 2 - 10, y}, icon,
-                                     Tone::Primary, 96);
-    auto& strike = style::icon(toggle.node(), "Strike", Icon::Strike, {0.5f, 0.5f}, {0, 4}, 86, palette::kClay);
-    auto& slider = style::slider(card, std::string(name) + "Slider", {0.5f, 1}, {60, y}, width - 90, value);
+// One volume row: a mute toggle with its strike, the name over the slider, and the value label.
+platform::Slider& volumeRow(Node& card, const char* name, const char* title, Icon icon, float y, float value) {
+    auto& toggle = style::iconButton(card, std::string(name) + "Toggle", {0.5f, 1}, {-220, y}, icon, Tone::Primary, 100);
+    auto& strike = style::icon(toggle.node(), "Strike", Icon::Strike, {0.5f, 0.5f}, {0, 4}, 90, palette::kClay);
+    style::text(card, std::string(name) + "Label", title, {0.5f, 1}, {10, y + 6}, {300, 46}, 32, palette::kInkSoft, false,
+                platform::TextAnchor::MiddleLeft);
+    auto& slider = style::slider(card, std::string(name) + "Slider", {0.5f, 1}, {10, y - 44}, 310, value);
     auto& label = style::text(card, std::string(name) + "Value", menus::sliderValueText(value), {0.5f, 1},
-                              {width / 2 + 70, y}, {110, 60}, style::kBodySize, palette::kInk);
+                              {225, y - 44}, {100, 60}, style::kBodySize, palette::kInk);
     auto& valueText = label.node().add<menus::SliderValueToText>();
     valueText.text = &label;
     auto& sw = toggle.node().add<menus::SwitchSound>();
@@ -211,16 +213,12 @@ platform::Slider& volumeRow(Node& card, const char* name, Icon icon, float y, fl
 }
 
 void buildSettings(Home& h, Panel settings) {
-    Vec2 size{620, 560};
+    Vec2 size{620, 600};
     heading(*settings.card, size, "SETTINGS");
     auto& prefs = h.root->runtime().prefs();
     float music = state::keys::getMusicVolume(prefs), sound = state::keys::getSoundVolume(prefs);
-    style::text(*settings.card, "MusicLabel", "Music", {0.5f, 1}, {-170, -150}, {200, 50}, style::kBodySize,
-                palette::kInkSoft, false, platform::TextAnchor::MiddleLeft);
-    auto& m = volumeRow(*settings.card, "Music", Icon::Music, -220, music, 330);
-    style::text(*settings.card, "SoundLabel", "Sound", {0.5f, 1}, {-170, -300}, {200, 50}, style::kBodySize,
-                palette::kInkSoft, false, platform::TextAnchor::MiddleLeft);
-    auto& s = volumeRow(*settings.card, "Sound", Icon::Sound, -370, sound, 330);
+    auto& m = volumeRow(*settings.card, "Music", "Music", Icon::Music, -150, music);
+    auto& s = volumeRow(*settings.card, "Sound", "Sound effects", Icon::Sound, -300, sound);
     auto& opt = settings.root->add<menus::UIManagerOptScript>();
     opt.volumen1 = &m;
     opt.volumen2 = &s;
@@ -317,7 +315,7 @@ void buildHome(platform::Runtime& rt) {
     Panel mode = modal(*h.root, "panelMode", {600, h.portrait ? 760.0f : 640.0f});
 
     Panel levels = modal(*h.root, "panelLevels", h.portrait ? Vec2{680, 640} : Vec2{820, 600});
-    Panel settings = modal(*h.root, "panelSetting", {620, 560});
+    Panel settings = modal(*h.root, "panelSetting", {620, 600});
     Panel alert = modal(*h.root, "panelAlert", {580, 420});
     Panel exit = modal(*h.root, "panelExit", {600, 460});
     auto& congratulation = style::dimmer(*h.root, "congratulationPanel");
