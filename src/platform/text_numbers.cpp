@@ -33,17 +33,26 @@ bool parseFloatWithC(std::string_view text, float& out) {
     return true;
 }
 
+// The first text of `format` with 0, 1, 2 ... digits after the point that reads back exactly.
+std::string shortestWith(const char* format, float value, int maxDigits) {
+    char buf[96];
+    for (int digits = 0; digits <= maxDigits; ++digits) {
+        std::snprintf(buf, sizeof buf, format, digits, static_cast<double>(value));
+        float back = 0;
+        if (parseFloatWithC(buf, back) && back == value) return buf;
+    }
+    return {};
+}
+
 std::string formatFloatWithC(float value) {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-    // Nine significant digits always read back exactly; take the fewest that do.
-    char buf[64];
-    for (int digits = 1; digits <= 9; ++digits) {
-        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(value));
-        float back = 0;
-        if (parseFloatWithC(buf, back) && back == value) break;
-    }
-    return buf;
+    // As the standard library's shortest form: fixed or scientific, whichever is shorter, fixed
+    // on a tie. Nine significant digits always read back exactly.
+    std::string fixed = shortestWith("%.*f", value, 50);
+    std::string scientific = shortestWith("%.*e", value, 8);
+    if (fixed.empty()) return scientific;
+    return scientific.size() < fixed.size() ? scientific : fixed;
 }
 
 }  // namespace detail

@@ -5,13 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "record_json.h"
 #include "test_util.h"
+
+
+// The bits of a float (std::bit_cast is missing from some standard libraries).
+static std::uint32_t floatBits(float f) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
 
 namespace levels {
 namespace {
@@ -169,8 +177,8 @@ TEST(Nrbf, ReadsAnyLibraryAndTypeNames) {
     st.u8(4).i32(20).str("FloatList").i32(2).str("_items").str("_size").u8(7).u8(0).u8(11).u8(8).u8(9).i32(30).i32(1);
     st.u8(1).i32(21).i32(20).u8(9).i32(31).i32(1);
     st.u8(1).i32(22).i32(20).u8(9).i32(31).i32(1);
-    st.u8(15).i32(30).i32(1).u8(11).i32(static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(20.0f)));
-    st.u8(15).i32(31).i32(2).u8(11).i32(static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(3.95f))).i32(0);
+    st.u8(15).i32(30).i32(1).u8(11).i32(static_cast<std::int32_t>(floatBits(20.0f)));
+    st.u8(15).i32(31).i32(2).u8(11).i32(static_cast<std::int32_t>(floatBits(3.95f))).i32(0);
     st.u8(11);
     DecodeResult h = decodeSave(st.b);
     ASSERT_TRUE(h.ok()) << "byte " << h.error.offset << ": " << h.error.reason;

@@ -70,6 +70,9 @@ TEST_F(Prefs, CorruptFileIsMovedAsideWithALogLineAndTheGameStartsFromDefaults) {
 }
 
 TEST_F(Prefs, KilledWriterLeavesTheOldOrTheNewStoreNeverABrokenOne) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "no processes to kill under Node";
+#endif
     fs::path file = dir / "preferences.txt";
     {
         PreferenceStore p(file);

@@ -23,13 +23,15 @@ TEST(TextNumbers, FloatsReadBackExactlyBothWays) {
         EXPECT_EQ(std::signbit(a), std::signbit(v));
         EXPECT_EQ(a, v);
         EXPECT_EQ(b, v);
-        // The fallback text is as short as the standard library's shortest.
-        EXPECT_LE(detail::formatFloatWithC(v).size(), formatFloat(v).size() + 1);
+        // The fallback gives the standard library's shortest text.
+        EXPECT_EQ(detail::formatFloatWithC(v), formatFloat(v));
     }
 }
 
 TEST(TextNumbers, ShortTextsForEverydayValues) {
-    struct Case { float v; const char* text; } cases[] = {{0.7f, "0.7"}, {0.35f, "0.35"}, {1.0f, "1"}, {-2.5f, "-2.5"}};
+    struct Case { float v; const char* text; } cases[] = {
+        {0.7f, "0.7"}, {0.35f, "0.35"}, {1.0f, "1"}, {-2.5f, "-2.5"}, {-20.0f, "-20"},
+        {1e-07f, "1e-07"}, {123456.78f, "123456.78"}, {3.4e38f, "3.4e+38"}, {100000.0f, "1e+05"}};
     for (auto c : cases) {
         EXPECT_EQ(formatFloat(c.v), c.text);
         EXPECT_EQ(detail::formatFloatWithC(c.v), c.text);

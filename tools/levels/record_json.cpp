@@ -5,16 +5,13 @@
 #include <limits>
 
 #include "json.h"
+#include "platform/text_numbers.h"
 
 namespace levels {
 
 namespace {
 
-void appendFloat(std::string& out, float f) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, f);
-    out.append(buf, r.ptr);
-}
+void appendFloat(std::string& out, float f) { out += platform::text::formatFloat(f); }
 
 void appendStrings(std::string& out, const std::vector<std::string>& list) {
     out += '[';
@@ -58,9 +55,7 @@ std::vector<float> floats(const json::Value& v, std::string_view key) {
         float f = 0;
         bool good = item.type == json::Value::Type::Number;
         if (good) {
-            const char* end = item.text.data() + item.text.size();
-            const auto r = std::from_chars(item.text.data(), end, f);
-            good = r.ec == std::errc() && r.ptr == end && std::isfinite(f);
+            good = platform::text::parseFloat(item.text, f) && std::isfinite(f);
         }
         if (!good) {
             throw Bad{"entry " + std::to_string(i) + " of \"" + std::string(key) + "\" is not a 32-bit float"};
