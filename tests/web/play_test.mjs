@@ -115,6 +115,26 @@ async function drag(page, from, to, touch) {
   }
 }
 
+// Taps a named control ("ui:PlayButton") where the page says it is, by mouse or by finger.
+async function tapNamed(page, name, touch) {
+  const at = await call(page, 'acequia_point', name);
+  if (!at) return false;
+  if (touch) await page.touchscreen.tap(at.x, at.y);
+  else await page.mouse.click(at.x, at.y, { delay: 60 });
+  await sleep(700);
+  return true;
+}
+
+// From the home screen to level 1 of the first world, as a player taps.
+async function homeToLevelOne(page, touch) {
+  let r = await waitFor(page, (x) => x.screen === 'Home', 10000);
+  if (r.screen !== 'Home') return r;
+  for (const name of ['ui:PlayButton', 'ui:WorldEASY', 'ui:Level1']) {
+    if (!(await tapNamed(page, name, touch))) return { screen: 'Home', missing: name };
+  }
+  return waitFor(page, (x) => x.screen === 'Game' && x.pieces > 0, 20000);
+}
+
 // Solves the level on the game screen by the drags the page's planner names.
 async function solve(page, touch) {
   for (let moves = 0; moves < 30; moves++) {
@@ -137,11 +157,14 @@ async function storedPreferences(page) {
 const figures = {};
 let browser = await launch();
 try {
-  // Desktop size, mouse.
-  let { page, error, firstFrameMs } = await open(browser, '?level=1', { width: 1280, height: 720 });
+  // Desktop size, mouse: the home screen, then level 1 through the world and the level grid.
+  let { page, error, firstFrameMs } = await open(browser, '', { width: 1280, height: 720 });
   figures.firstVisitMs = firstFrameMs;
   check(!error, `the page starts (${error || 'first frame after ' + firstFrameMs + ' ms'})`);
-  let r = await waitFor(page, (x) => x.screen === 'Game' && x.pieces > 0, 20000);
+  let r = await report(page);
+  check(r.screen === 'Home', `the game opens on the home screen (${r.screen})`);
+  if (shotDir) await page.screenshot({ path: path.join(shotDir, 'web-home-1280x720.png') });
+  r = await homeToLevelOne(page, false);
   check(r.screen === 'Game' && r.level === 1 && r.pieces > 0, `level 1 is on the board (${r.pieces} pieces)`);
   check(!r.solved, 'level 1 is not solved as laid out');
   if (shotDir) await page.screenshot({ path: path.join(shotDir, 'web-level1-1280x720.png') });
@@ -168,9 +191,11 @@ try {
   await sleep(300);
   check((await report(page)).screen !== undefined, 'the page takes the back key without failing');
 
-  // Phone size, touch.
-  ({ page } = await open(browser, '?level=1', { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true }));
-  await waitFor(page, (x) => x.screen === 'Game' && x.pieces > 0, 20000);
+  // Phone size, touch: the same road by finger.
+  ({ page } = await open(browser, '', { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true }));
+  if (shotDir) await page.screenshot({ path: path.join(shotDir, 'web-home-390x844.png') });
+  r = await homeToLevelOne(page, true);
+  check(r.screen === 'Game' && r.level === 1, 'a finger taps through the home screen to level 1');
   if (shotDir) await page.screenshot({ path: path.join(shotDir, 'web-level1-390x844.png') });
   r = await solve(page, true);
   check(r.solved, 'level 1 is solved by a finger at phone size');
