@@ -80,6 +80,8 @@ AutoplayResult autoplay(platform::Runtime& rt, float dt) {
 
     const std::uint32_t pickMask = 1u << board::layerOf("bloque");
     for (const auto& move : plan.moves) {
+        // A level solved before every planned move is made is complete: the board takes no more drags.
+        if (state::PlayHelper::me && state::PlayHelper::me->solved()) break;
         Node* block = pieceAt(move.from);
         if (!block) return fail("no block stands at " + where(move.from));
         const std::string name = block->name();
@@ -120,6 +122,8 @@ AutoplayResult autoplay(platform::Runtime& rt, float dt) {
         runFrames(rt, dt, kSettleFrames, result.frames);
         ++result.moves;
         block = nullptr;  // the drag may have rebuilt the board
+        // Lifting a block can finish the level while it is carried; the completion then holds it.
+        if (state::PlayHelper::me && state::PlayHelper::me->solved()) break;
         if (!pieceAt(move.to)) {
             Node* still = pieceAt(move.from);
             return fail("the drag of " + name + " from " + where(move.from) + " to " + where(move.to) +

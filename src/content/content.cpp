@@ -1,6 +1,7 @@
 // Registers the game's templates and screens in dependency order.
 #include "content/content.h"
 
+#include "content/game_flow.h"
 #include "content/registry.h"
 
 namespace content {
@@ -10,6 +11,7 @@ void registerAll(platform::Runtime& rt) {
     registerPieceTemplates(rt);
     registerCoreDemo(rt);
     registerDemoScreens(rt);
+    registerEnvironmentTemplates(rt);
     registerGameScreen(rt);
     registerFluidsScreen(rt);
     registerMenuScreens(rt);

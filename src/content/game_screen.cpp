@@ -15,6 +15,7 @@
 #include "board/play_controls.h"
 #include "content/board_hash.h"
 #include "content/content.h"
+#include "content/game_flow.h"
 #include "content/menu_screens.h"
 #include "content/pieces.h"
 #include "content/registry.h"
@@ -91,7 +92,8 @@ public:
         buildFloor();
         Node& pivot = placePivot();
         // Dragging, the rotation areas and the swipe rotation of the pivot, for this board's size.
-        board::addPlayControls(runtime(), nullptr, &pivot, boardSize);
+        const board::PlayControls controls = board::addPlayControls(runtime(), nullptr, &pivot, boardSize);
+        wireRotationAreas(runtime(), controls.areas);
     }
 
 private:
@@ -216,8 +218,10 @@ void buildGame(platform::Runtime& rt) {
     auto& loader = rt.createNode("SaveLoadManager").add<levels::SaveLoadManager>();
     loader.templates = pieceTemplates(rt);
 
-    rt.createNode("PlayMonitor").add<state::PlayMonitor>().helpRotate = &buildRotationHelp(rt);
-    rt.createNode("PlayHelper").add<state::PlayHelper>();
+    Node& rotationHelp = buildRotationHelp(rt);
+    rt.createNode("PlayMonitor").add<state::PlayMonitor>().helpRotate = &rotationHelp;
+    // The controller with its panels, the hint, the tutorial, the environment, the dialog host.
+    addGameFlow(rt, loader, &rotationHelp);
     rt.createNode("Tablero").add<GameBoard>();
     rt.createNode("GameFrames").add<GameFrames>();
     buildLook(rt);
@@ -285,7 +289,9 @@ std::string gameReport(platform::Runtime& rt) {
                   jsonBool(helper && helper->solved()).c_str(), GameFrames::me ? GameFrames::me->frames : 0,
                   GameBoard::me ? GameBoard::me->boardSize : 0, loader ? loader->solution : 0,
                   boardHashText(rt).c_str());
-    return buf;
+    std::string report = buf;
+    report.insert(report.size() - 1, flowReportFields(rt));
+    return report;
 }
 
 }  // namespace content

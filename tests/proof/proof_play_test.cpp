@@ -94,14 +94,25 @@ TEST(ProofPlay, EachBoardPlayedTwiceEndsInItsStoredHash) {
     if (HasFailure()) ADD_FAILURE() << "the hashes of this build, for " << ACEQUIA_GOLDEN << ":\n" << fresh;
 }
 
-// Real drags drain as well: once the chain of basins is solved, carrying away the block that feeds
-// it takes both markers away again (the level stays completed).
-TEST(ProofPlay, CarryingTheFeedOutOfTheSolvedChainDrainsBothBasins) {
-    const std::string script = std::string(ACEQUIA_SCRIPTS) + "/proof109-drain.txt";
+// Real drags drain as well: carrying away the block that feeds the first basin takes its marker
+// away again.
+TEST(ProofPlay, CarryingTheFeedAwayDrainsTheBasin) {
+    const std::string script = std::string(ACEQUIA_SCRIPTS) + "/proof109-feed-away.txt";
     const testsupport::ProgramResult played = runAcequia("--headless --level 109 --script " + script + " --frames 60 --report");
     ASSERT_EQ(played.code, 0) << played.out;
     EXPECT_EQ(field(played.out, "markers"), "0") << played.out;
+    EXPECT_EQ(field(played.out, "solved"), "false") << played.out;
+}
+
+// Once the chain of basins is solved the level-complete sequence pauses the board: carrying the
+// feed out afterwards is refused, both markers stay and the completion panel is up.
+TEST(ProofPlay, AfterTheChainIsSolvedTheBoardNoLongerTakesDrags) {
+    const std::string script = std::string(ACEQUIA_SCRIPTS) + "/proof109-drain.txt";
+    const testsupport::ProgramResult played = runAcequia("--headless --level 109 --script " + script + " --frames 60 --report");
+    ASSERT_EQ(played.code, 0) << played.out;
+    EXPECT_EQ(field(played.out, "markers"), "2") << played.out;
     EXPECT_EQ(field(played.out, "solved"), "true") << played.out;
+    EXPECT_EQ(field(played.out, "state"), "2") << played.out;
 }
 
 }  // namespace
