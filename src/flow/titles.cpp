@@ -176,8 +176,8 @@ void Timer::onActivated() {
 
 void Timer::onFrame() {
     timer -= runtime().clock().realDeltaTime;
-    showSeconds();
-    if (timer <= 0 && ph) ph->CloseHint();
+    if (timer > 0) showSeconds();
+    else if (ph) ph->CloseHint();
 }
 
 void Timer::showSeconds() {
@@ -221,7 +221,7 @@ void GrupoLev0_1::place() {
     if (!cam || !esferaControl) return;
     const platform::Vec2 size = runtime().input().screenSize();
     const platform::Ray ray = cam->screenPointToRay(size * 0.5f, size);
-    esferaControl->setPosition(ray.origin + ray.direction * cam->nearClip);
+    esferaControl->setPosition(ray.origin);  // the ray starts on the near plane
 }
 
 float Helper::GetMouseAxis(platform::Runtime& rt, int axis) {

@@ -54,9 +54,11 @@ void Tutorial::onFirstRun() {
 
 void Tutorial::Find() {
     t.clear();
+    tIds_.clear();
     for (platform::Node* p : runtime().findAllWithTag("Pieza")) {
         if (!contains(p->name(), "Rect") && !contains(p->name(), "Curv")) continue;
         t.push_back(p);
+        tIds_.push_back(p->id());
         if (t.size() == 4) {
             stepOn_ = true;
             break;
@@ -147,9 +149,14 @@ void Tutorial::chooseBlock() {
 }
 
 bool Tutorial::blocksGone() const {
+    // Compared by address and id together: a new node may reuse a removed one's address.
     const std::vector<platform::Node*> live = runtime().findAllWithTag("Pieza");
-    for (platform::Node* b : t)
-        if (std::find(live.begin(), live.end(), b) == live.end()) return true;
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        const bool found = std::any_of(live.begin(), live.end(), [&](platform::Node* n) {
+            return n == t[k] && k < tIds_.size() && n->id() == tIds_[k];
+        });
+        if (!found) return true;
+    }
     return false;
 }
 

@@ -10,6 +10,7 @@
 // hold at least four entries.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -70,6 +71,7 @@ private:
     bool blocksGone() const;
     void refreshBlocks();
     bool stepOn_ = false;
+    std::vector<std::uint64_t> tIds_;  // the ids of the blocks in `t`
 };
 
 }  // namespace flow
