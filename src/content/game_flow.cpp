@@ -258,6 +258,7 @@ const std::vector<std::vector<TutorialAnchor>>& tutorialGroups() {
 }
 
 flow::PlayHelper& addGameFlow(platform::Runtime& rt, levels::SaveLoadManager& loader, Node* rotationHelp) {
+    wireFlowLinks(rt);
     buildDialogHost(rt);
     auto& canvas = platform::widgets::canvas(rt, "CanvasJuego");
     canvas.sortOrder = 10;

@@ -31,6 +31,10 @@ namespace content {
 // (the tutorial hides it). Returns the controller.
 flow::PlayHelper& addGameFlow(platform::Runtime& rt, levels::SaveLoadManager& loader, platform::Node* rotationHelp);
 
+// Points the flow's links (flow::FlowLinks) at the ad manager, the sound handler and the game
+// screen's menu behaviour of runtime `rt`.
+void wireFlowLinks(platform::Runtime& rt);
+
 // The persistent dialog host (question dialog, video indicator and notices, loading overlay).
 // Every screen that holds it calls this; a second host removes itself at once.
 void buildDialogHost(platform::Runtime& rt);

@@ -126,7 +126,9 @@ TEST_F(Controller, BackKeyActsByTheFirstRuleThatApplies) {
         EXPECT_EQ(calls.interstitials, c.then == Then::Home ? 1 : 0);
         EXPECT_EQ(shown(ph->pausePanel), c.then == Then::Paused || (c.then == Then::Nothing && pausedBefore));
         EXPECT_EQ(flow::PlayHelper::gamePaused, c.then == Then::Paused || (c.then != Then::Resumed && pausedBefore));
-        if (c.then == Then::HintClosed) EXPECT_FALSE(shown(ph->hintCloseButtun));
+        if (c.then == Then::HintClosed) {
+            EXPECT_FALSE(shown(ph->hintCloseButtun));
+        }
         if (c.then == Then::DialogClosed) {
             EXPECT_EQ(flow::Confirmation::state, 0);
             EXPECT_FALSE(shown(flow::Confirmation::me->dialog));
@@ -175,8 +177,9 @@ TEST_F(Controller, RatePromptComesOnEveryFourthPressUntilAnsweredForGood) {
         }
         EXPECT_EQ(prompts, c.promptsAt);
         EXPECT_EQ(rt().prefs().getInt(flow::kRateCountKey, 0), c.endCount);
-        if (std::string(c.answer) == "RateUs" && !c.promptsAt.empty())
+        if (std::string(c.answer) == "RateUs" && !c.promptsAt.empty()) {
             EXPECT_EQ(opened, "https://play.google.com/store/apps/details?id=com.acequia.game&hl=en");
+        }
     }
     EXPECT_GE(flow::PlayHelper::count, 9) << "with the prompts over, count keeps growing";
 }

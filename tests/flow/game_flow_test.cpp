@@ -203,7 +203,9 @@ TEST_F(GameFlow, PanelsFitPortraitAndLandscape) {
                     const platform::Rect &a = rects[i], &b = rects[j];
                     const bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
                     const bool layered = panel != nullptr;  // a modal panel covers the top bar
-                    if (!layered) EXPECT_TRUE(apart) << i << " and " << j;
+                    if (!layered) {
+                        EXPECT_TRUE(apart) << i << " and " << j;
+                    }
                 }
             if (panel) panel->setActive(false);
         }
