@@ -4,6 +4,7 @@
 #include "flow/links.h"
 #include "menus/audio_handler.h"
 #include "menus/game_ui.h"
+#include "menus/start_manager.h"
 #include "platform/audio.h"
 
 namespace content {
@@ -23,6 +24,8 @@ void wireFlowLinks(platform::Runtime& rt) {
     FlowLinks::resetMusic = [] { menus::AudioHandler::resumeMusic(); };
     FlowLinks::playSound = [](int slot) { menus::AudioHandler::play(slot); };
     FlowLinks::completeSound = [] { menus::AudioHandler::complete(); };
+    // Back from a level, the home screen opens on its level grid.
+    FlowLinks::leavingForHome = [] { menus::StartManager::openLevelsOnEntry = true; };
     // The runtime of the game screen being built (every game screen sets these again).
     platform::Runtime* runtime = &rt;
     // The mixer is the sound handler's; without a handler there is no pause to release.

@@ -16,6 +16,7 @@ void FlowLinks::reset() {
     playSound = nullptr;
     completeSound = nullptr;
     nextLevel = nullptr;
+    leavingForHome = nullptr;
 }
 
 std::string StorePage::url() {

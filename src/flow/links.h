@@ -34,6 +34,8 @@ struct FlowLinks {
     static inline std::function<void()> completeSound;
     // UIManagerScript.botonNextDown().
     static inline std::function<void()> nextLevel;
+    // Called as the flow leaves the level for the home screen (the menus open their level grid).
+    static inline std::function<void()> leavingForHome;
 
     static void call(const std::function<void()>& fn) {
         if (fn) fn();

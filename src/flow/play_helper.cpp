@@ -112,6 +112,7 @@ void PlayHelper::Resume() {
 void PlayHelper::Home() {
     FlowLinks::call(FlowLinks::showInterstitial);
     if (homeLoad_) return;  // already on the way
+    FlowLinks::call(FlowLinks::leavingForHome);
     homeLoad_ = runtime().loadScreenAsync("Home");
     auto load = homeLoad_;
     platform::Sequence loadHome;
