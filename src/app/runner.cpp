@@ -282,6 +282,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         if (error) *error = std::move(why);
         return std::nullopt;
     };
+    // No option or value is anywhere near this long; a longer one is a mistake or an attack, and
+    // is not echoed back whole.
+    constexpr std::size_t kLongestArgument = 4096;
+    for (std::size_t i = 0; i < args.size(); ++i)
+        if (args[i].size() > kLongestArgument)
+            return fail("argument " + std::to_string(i + 1) + " is too long (" + std::to_string(args[i].size()) +
+                        " characters; at most " + std::to_string(kLongestArgument) + ")");
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
