@@ -10,6 +10,7 @@
 #include "content/content.h"
 #include "content/monkey.h"
 #include "content/statics.h"
+#include "content/designer_screens.h"
 #include "platform/files.h"
 #include "platform/host_services.h"
 #include "platform/resources.h"
@@ -63,6 +64,14 @@ void setUpDirectories(const Options& o, platform::Runtime& rt, bool windowed) {
 
 bool startScreen(const Options& o, platform::Runtime& rt) {
     std::string why;
+    if (o.level && !o.screen.empty()) {
+        // A designer screen working on level N (the number its files are saved under).
+        if (!content::startDesigner(rt, o.screen, *o.level, &why)) {
+            std::fprintf(stderr, "acequia: cannot open %s on level %d: %s\n", o.screen.c_str(), *o.level, why.c_str());
+            return false;
+        }
+        return true;
+    }
     if (o.level) {
         if (!content::startGame(rt, *o.level, o.solution, &why)) {
             std::fprintf(stderr, "acequia: cannot start level %d: %s\n", *o.level, why.c_str());
@@ -257,7 +266,8 @@ std::string usage() {
            "  (no options)            open the game in a desktop window\n"
            "  --level N               start the game screen on global level N\n"
            "  --solution              with --level: show the level's stored solution\n"
-           "  --screen NAME           start on the named screen (see --list-screens)\n"
+           "  --screen NAME           start on the named screen (see --list-screens); a designer\n"
+           "                          screen with --level N saves its files as level N\n"
            "  --headless              run without a window, with a fixed frame time\n"
            "  --frames N              headless: frames to run (after the script), default 60\n"
            "  --script FILE           headless: scripted pointer input\n"
@@ -347,7 +357,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         return fail("--script, --report, --autoplay, --monkey, --screenshot and --frames need --headless");
     if (o.monkey && (o.level || !o.screen.empty() || !o.script.empty() || o.autoplay))
         return fail("--monkey plays the whole game: it takes no --level, --screen, --script or --autoplay");
-    if (!o.screen.empty() && o.level) return fail("--screen and --level cannot be combined");
+    if (!o.screen.empty() && o.level && !content::isDesignerScreen(o.screen))
+        return fail("--screen and --level go together only for a designer screen (Levely5 ...)");
+    if (!o.screen.empty() && o.autoplay) return fail("--autoplay plays the game screen: use --level N without --screen");
     if (o.solution && !o.level) return fail("--solution needs --level");
     return o;
 }

@@ -2,6 +2,7 @@
 #include "content/content.h"
 
 #include "content/game_flow.h"
+#include "content/designer_screens.h"
 #include "content/registry.h"
 
 namespace content {
@@ -15,6 +16,7 @@ void registerAll(platform::Runtime& rt) {
     registerGameScreen(rt);
     registerFluidsScreen(rt);
     registerMenuScreens(rt);
+    registerDesignerScreens(rt);
 }
 
 }  // namespace content

@@ -19,6 +19,7 @@
 #include "content/menu_screens.h"
 #include "content/pieces.h"
 #include "content/registry.h"
+#include "content/relay_templates.h"
 #include "levels/loader.h"
 #include "platform/camera.h"
 #include "platform/collision.h"
@@ -217,6 +218,7 @@ void buildGame(platform::Runtime& rt) {
     // The loader first: its first run builds the board before anything else on the screen starts.
     auto& loader = rt.createNode("SaveLoadManager").add<levels::SaveLoadManager>();
     loader.templates = pieceTemplates(rt);
+    for (auto t : relayTemplates(rt)) loader.templates.push_back(t);
 
     Node& rotationHelp = buildRotationHelp(rt);
     rt.createNode("PlayMonitor").add<state::PlayMonitor>().helpRotate = &rotationHelp;

@@ -12,6 +12,7 @@
 #include "content/board_points.h"
 #include "content/content.h"
 #include "content/menu_screens.h"
+#include "content/designer_screens.h"
 #include "levels/loader.h"
 #include "platform/camera.h"
 #include "platform/collision.h"
@@ -99,6 +100,8 @@ std::optional<platform::Vec2> fingerFor(platform::Runtime& rt, platform::Vec3 ce
 }
 
 std::optional<platform::Vec2> resolveScriptPoint(platform::Runtime& rt, std::string_view name) {
+    // The designer screens have their own board and widgets.
+    if (isDesignerScreen(rt.currentScreen())) return resolveDesignerPoint(rt, name);
     if (name.substr(0, 3) == "ui:") return widgetPoint(rt, name.substr(3));
     if (name.substr(0, 7) == "button:") return widgetPoint(rt, name.substr(7));
     bool drop = name.substr(0, 5) == "drop:";
