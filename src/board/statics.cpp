@@ -1,6 +1,7 @@
 #include "board/statics.h"
 
 #include "board/block_movement.h"
+#include "board/design_movers.h"
 #include "board/play_links.h"
 #include "board/swipe.h"
 
@@ -14,6 +15,7 @@ void resetStatics() {
     SwipeHandler2::girado = false;
     SwipeHandler3::girado = false;
     SwipeManager::Instance = nullptr;
+    MoveBloqueDesign2::resetBounds();
 }
 
 }  // namespace board

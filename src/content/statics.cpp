@@ -2,6 +2,7 @@
 
 #include "ads/statics.h"
 #include "board/statics.h"
+#include "designer/statics.h"
 #include "levels/statics.h"
 #include "menus/statics.h"
 #include "state/statics.h"
@@ -17,6 +18,7 @@ void resetGame() {
     board::resetStatics();
     ads::resetStatics();
     menus::resetStatics();
+    designer::resetStatics();
 }
 
 }  // namespace content

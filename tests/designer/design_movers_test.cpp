@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board/design_movers.h"
-#include "movement/scene.h"
+#include "support/block_scene.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board/relays.h"
-#include "movement/scene.h"
+#include "support/block_scene.h"
 #include "water/common.h"
 
 namespace {
