@@ -6,6 +6,7 @@
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "platform/ui_build.h"
+#include "content/ui_style.h"
 
 namespace content {
 
@@ -16,79 +17,62 @@ using platform::Node;
 using platform::Vec2;
 using platform::Vec3;
 
-constexpr Color kBackdrop{0.02f, 0.05f, 0.1f, 0.66f};
-constexpr Color kEdge{0.13f, 0.27f, 0.42f, 1};
-constexpr Color kCard{0.96f, 0.94f, 0.88f, 1};
-constexpr Color kInk{0.12f, 0.2f, 0.32f, 1};
-constexpr Color kGo{0.25f, 0.66f, 0.36f, 1};
-constexpr Color kQuiet{0.55f, 0.57f, 0.62f, 1};
-
-Node& placed(Node& parent, std::string name, Vec2 position, Vec2 size) {
-    Node& n = parent.runtime().createNode(std::move(name), &parent);
-    n.add<platform::RectTransform>().place({0.5f, 0.5f}, position, size);
-    return n;
-}
+using style::Icon;
+using style::Tone;
+namespace palette = style::palette;
+constexpr Vec2 kCentre{0.5f, 0.5f};
 
 platform::Text& line(Node& parent, std::string name, std::string s, float size, Vec2 position, Vec2 box) {
-    Node& n = placed(parent, std::move(name), position, box);
-    auto& t = n.add<platform::Text>();
-    t.text = std::move(s);
-    t.fontSize = size;
-    t.color = kInk;
-    return t;
+    return style::text(parent, std::move(name), std::move(s), kCentre, position, box, size);
 }
 
 // A hidden modal layer with a centred card.
 Node& dialogCard(Node& parent, std::string name, Vec2 size, Node*& cardOut) {
-    auto& back = platform::widgets::panel(parent, std::move(name), kBackdrop, true);
-    back.node().setActive(false);
-    Node& edge = placed(back.node(), "Tarjeta", {0, 0}, size);
-    edge.add<platform::Image>().color = kEdge;
-    auto& inner = platform::widgets::panel(edge, "Fondo", kCard);
-    inner.node().get<platform::RectTransform>()->stretch(8, 8, 8, 8);
-    cardOut = &inner.node();
-    return back.node();
+    auto& dim = style::dimmer(parent, std::move(name));
+    dim.node().setActive(false);
+    cardOut = &style::card(dim.node(), "Tarjeta", kCentre, {0, 0}, size).node();
+    return dim.node();
 }
 
-void button(Node& parent, std::string name, std::string label, Color colour, Vec2 position, Vec2 size,
+void button(Node& parent, std::string name, std::string label, Tone tone, Vec2 position, Vec2 size,
             flow::Confirmation& host, std::string op) {
-    auto& b = platform::widgets::button(parent, std::move(name), {0.5f, 0.5f}, position, size, colour,
-                                        std::move(label), 40, {1, 1, 1, 1});
+    auto& b = style::button(parent, std::move(name), kCentre, position, std::move(label), tone, size);
     b.onClick.addListener(platform::callOperation(host, std::move(op)));
 }
 
 }  // namespace
 
 void buildDialogHost(platform::Runtime& rt) {
-    auto& canvas = platform::widgets::canvas(rt, "Confirmation");
-    canvas.sortOrder = 50;
+    auto& canvas = style::canvas(rt, "Confirmation", 50);
     Node& root = canvas.node();
     const bool second = flow::Confirmation::me != nullptr;
     auto& host = root.add<flow::Confirmation>();
     if (second) return;  // the first host lives on; this copy removes itself when created
 
     Node* c = nullptr;
-    host.dialog = &dialogCard(root, "dialog", {580, 440}, c);
-    host.message = &line(*c, "message", "", 44, {0, 100}, {520, 160});
-    button(*c, "Accept", "WATCH", kGo, {-124, -110}, {230, 116}, host, "Accept");
-    button(*c, "Close", "NO", kQuiet, {124, -110}, {230, 116}, host, "Close");
+    host.dialog = &dialogCard(root, "dialog", {600, 480}, c);
+    style::icon(*c, "Icono", Icon::Hint, kCentre, {0, 160}, 80, palette::kSun);
+    host.message = &line(*c, "message", "", 44, {0, 50}, {540, 130});
+    button(*c, "Accept", "WATCH", Tone::Confirm, {-130, -140}, {240, 112}, host, "Accept");
+    button(*c, "Close", "NO", Tone::Primary, {130, -140}, {240, 112}, host, "Close");
 
     host.loadingVideo = &dialogCard(root, "loadingVideo", {520, 340}, c);
     line(*c, "Texto", "LOADING VIDEO\u2026", 44, {0, 70}, {480, 90});
-    button(*c, "CancelVideo", "CANCEL", kQuiet, {0, -80}, {300, 104}, host, "CancelVideo");
+    button(*c, "CancelVideo", "CANCEL", Tone::Primary, {0, -80}, {300, 104}, host, "CancelVideo");
 
     host.videoFailedDialog = &dialogCard(root, "videoFailedDialog", {560, 380}, c);
     line(*c, "Texto", "The video could not be\nplayed. Try again later.", 36, {0, 70}, {520, 130});
-    button(*c, "CloseFailed", "OK", kGo, {0, -100}, {260, 104}, host, "CloseFailed");
+    button(*c, "CloseFailed", "OK", Tone::Confirm, {0, -100}, {260, 104}, host, "CloseFailed");
 
     host.videoClosedDialog = &dialogCard(root, "videoClosedDialog", {560, 380}, c);
     line(*c, "Texto", "Watch the whole video\nto get the hint.", 36, {0, 70}, {520, 130});
-    button(*c, "CloseClosed", "OK", kGo, {0, -100}, {260, 104}, host, "CloseCancelded");
+    button(*c, "CloseClosed", "OK", Tone::Confirm, {0, -100}, {260, 104}, host, "CloseCancelded");
 
     // The loading overlay of a level launch: opaque, over everything.
-    auto& loading = platform::widgets::panel(root, "loading", {0.1f, 0.2f, 0.3f, 1}, true);
-    platform::widgets::label(loading.node(), "LOADING\u2026", 56);
+    auto& loading = style::dimmer(root, "loading");
     loading.node().setActive(false);
+    style::backdrop(loading.node());
+    style::title(loading.node(), "LOADING\u2026", kCentre, {0, 0}, 72);
     host.loading = &loading.node();
 }
 

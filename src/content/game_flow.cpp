@@ -13,6 +13,7 @@
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "platform/ui_build.h"
+#include "content/ui_style.h"
 
 namespace content {
 
@@ -23,21 +24,11 @@ using platform::Node;
 using platform::Vec2;
 using platform::Vec3;
 
-// The look of the game's panels.
-namespace look {
-constexpr Color kBackdrop{0.02f, 0.05f, 0.1f, 0.62f};
-constexpr Color kCardEdge{0.13f, 0.27f, 0.42f, 1};
-constexpr Color kCard{0.96f, 0.94f, 0.88f, 1};
-constexpr Color kInk{0.12f, 0.2f, 0.32f, 1};
-constexpr Color kGold{0.95f, 0.68f, 0.16f, 1};
-constexpr Color kGo{0.25f, 0.66f, 0.36f, 1};
-constexpr Color kWarm{0.93f, 0.6f, 0.2f, 1};
-constexpr Color kCool{0.25f, 0.5f, 0.8f, 1};
-constexpr Color kQuiet{0.55f, 0.57f, 0.62f, 1};
-constexpr Color kBar{0.05f, 0.1f, 0.18f, 0.55f};
-constexpr Color kWhite{1, 1, 1, 1};
-constexpr float kButtonText = 40;
-}  // namespace look
+using style::Icon;
+using style::Tone;
+namespace palette = style::palette;
+
+constexpr Vec2 kCentre{0.5f, 0.5f};
 
 Node& placed(Node& parent, std::string name, Vec2 anchor, Vec2 position, Vec2 size) {
     Node& n = parent.runtime().createNode(std::move(name), &parent);
@@ -45,38 +36,31 @@ Node& placed(Node& parent, std::string name, Vec2 anchor, Vec2 position, Vec2 si
     return n;
 }
 
-platform::Text& text(Node& parent, std::string name, std::string s, float fontSize, Color colour, Vec2 position,
-                     Vec2 size, Vec2 anchor = {0.5f, 0.5f}) {
-    Node& n = placed(parent, std::move(name), anchor, position, size);
-    auto& t = n.add<platform::Text>();
-    t.text = std::move(s);
-    t.fontSize = fontSize;
-    t.color = colour;
-    return t;
-}
-
 // A full-screen dimmed layer that takes every press, hidden until shown.
 Node& modal(Node& parent, std::string name) {
-    auto& backdrop = platform::widgets::panel(parent, std::move(name), look::kBackdrop, true);
-    backdrop.node().setActive(false);
-    return backdrop.node();
+    auto& dim = style::dimmer(parent, std::move(name));
+    dim.node().setActive(false);
+    return dim.node();
 }
 
-// A centred card with an edge.
-Node& card(Node& parent, Vec2 size) {
-    Node& edge = placed(parent, "Tarjeta", {0.5f, 0.5f}, {0, 0}, size);
-    edge.add<platform::Image>().color = look::kCardEdge;
-    auto& inner = platform::widgets::panel(edge, "Fondo", look::kCard);
-    inner.node().get<platform::RectTransform>()->stretch(8, 8, 8, 8);
-    return inner.node();
+// A centred card.
+Node& card(Node& parent, Vec2 size, std::string name = "Tarjeta") {
+    return style::card(parent, std::move(name), kCentre, {0, 0}, size).node();
 }
 
-platform::Button& control(Node& parent, std::string name, std::string label, Color colour, Vec2 position, Vec2 size,
-                          platform::Behaviour& target, std::string operation, Vec2 anchor = {0.5f, 0.5f}) {
-    auto& b = platform::widgets::button(parent, std::move(name), anchor, position, size, colour, std::move(label),
-                                        look::kButtonText, look::kWhite);
+platform::Text& heading(Node& parent, std::string name, std::string value, Vec2 position, float size = style::kHeadingSize) {
+    return style::text(parent, std::move(name), std::move(value), kCentre, position, {520, size * 1.5f}, size);
+}
+
+platform::Button& control(platform::Button& b, platform::Behaviour& target, std::string operation) {
     b.onClick.addListener(platform::callOperation(target, std::move(operation)));
     return b;
+}
+
+platform::Button& wide(Node& parent, std::string name, Icon icon, std::string label, Tone tone, Vec2 position,
+                       platform::Behaviour& target, std::string operation, Vec2 size = {420, 112}) {
+    return control(style::iconTextButton(parent, std::move(name), kCentre, position, icon, std::move(label), tone, size),
+                   target, std::move(operation));
 }
 
 // The references the report and the rotation-area wiring need; on the always-shown game canvas.
@@ -90,25 +74,26 @@ public:
 // --- the game canvas ---
 
 void buildTopBar(Node& canvas, flow::PlayHelper& ph, flow::HintManager& hints) {
-    Node& top = placed(canvas, "top", {0.5f, 1}, {0, 0}, {0, 136});
-    auto* rt = top.get<platform::RectTransform>();
-    rt->anchorMin = {0, 1};
-    rt->anchorMax = {1, 1};
-    top.add<platform::Image>().color = look::kBar;
-    top.get<platform::Image>()->raycastTarget = false;
+    Node& top = canvas.runtime().createNode("top", &canvas);
+    auto& rt = top.add<platform::RectTransform>();
+    rt.anchorMin = {0, 1};
+    rt.anchorMax = {1, 1};
+    rt.pivot = {0.5f, 1};
+    rt.sizeDelta = {0, 150};
 
-    auto& pause = control(top, "Pause", "II", look::kCool, {24, -16}, {104, 104}, ph, "Pause", {0, 1});
-    auto& hint = control(top, "Hint", "?", look::kGold, {-24, -16}, {104, 104}, hints, "Get", {1, 1});
-    pause.node().get<platform::Image>()->raycastTarget = true;
+    auto& pause = control(style::iconButton(top, "Pause", {0, 0.5f}, {90, 0}, Icon::Pause, Tone::Primary), ph, "Pause");
+    auto& hint = control(style::iconButton(top, "Hint", {1, 0.5f}, {-90, 0}, Icon::Hint, Tone::Accent), hints, "Get");
     // The watch-a-video marker: a small play badge on the hint button's corner.
-    Node& badge = placed(hint.node(), "watch_video", {1, 0}, {14, -14}, {56, 40});
-    badge.add<platform::Image>().color = {0.85f, 0.2f, 0.25f, 1};
-    badge.get<platform::Image>()->raycastTarget = false;
-    platform::widgets::label(badge, "AD", 26);
+    Node& badge = canvas.runtime().createNode("watch_video", &hint.node());
+    badge.add<platform::RectTransform>().place({1, 0}, {16, -12}, {54, 54});
+    auto& disc = badge.add<platform::Image>();
+    disc.sprite = style::roundedSprite({54, 54}, 27, palette::kClay);
+    disc.raycastTarget = false;
+    style::icon(badge, "Icon", Icon::Play, kCentre, {2, 0}, 30);
 
     auto& header = top.add<flow::PlayHeader>();
-    header.shadow = &text(top, "shadow", "", 50, {0, 0, 0, 0.5f}, {3, -3}, {420, 100});
-    header.face = &text(top, "face", "", 50, look::kWhite, {0, 0}, {420, 100});
+    header.face = &style::text(top, "face", "", kCentre, {0, 0}, {420, 90}, 52, palette::kWhite, true);
+    header.shadow = header.face->node().find("Shadow") ? header.face->node().find("Shadow")->get<platform::Text>() : nullptr;
 
     ph.top = &top;
     ph.pauseButtun = &pause.node();
@@ -118,82 +103,81 @@ void buildTopBar(Node& canvas, flow::PlayHelper& ph, flow::HintManager& hints) {
 
 void buildPausePanel(Node& canvas, flow::PlayHelper& ph) {
     Node& panel = modal(canvas, "pausePanel");
-    Node& c = card(panel, {520, 600});
-    text(c, "Titulo", "PAUSED", 64, look::kInk, {0, 200}, {460, 100});
-    control(c, "Resume", "RESUME", look::kGo, {0, 60}, {400, 110}, ph, "Resume");
-    control(c, "Restart", "RESTART", look::kWarm, {0, -80}, {400, 110}, ph, "Restart");
-    control(c, "Home", "HOME", look::kCool, {0, -220}, {400, 110}, ph, "Home");
+    Node& c = card(panel, {540, 620});
+    heading(c, "Titulo", "PAUSED", {0, 214}, 64);
+    wide(c, "Resume", Icon::Play, "RESUME", Tone::Confirm, {0, 70}, ph, "Resume");
+    wide(c, "Restart", Icon::Restart, "RESTART", Tone::Accent, {0, -64}, ph, "Restart");
+    wide(c, "Home", Icon::Home, "HOME", Tone::Primary, {0, -198}, ph, "Home");
     ph.pausePanel = &panel;
 }
 
 void buildHintClose(Node& canvas, flow::PlayHelper& ph) {
-    Node& bar = placed(canvas, "hintClose", {0.5f, 0}, {0, 28}, {640, 220});
+    Node& bar = style::card(canvas, "hintClose", {0.5f, 0}, {0, 28}, {640, 230}).node();
     bar.setActive(false);
-    auto& band = bar.add<platform::Image>();
-    band.color = look::kBar;
-    band.raycastTarget = false;
-    text(bar, "Aviso", "THE SOLUTION", 38, look::kGold, {0, 66}, {600, 60});
-    control(bar, "CloseHint", "CLOSE HINT", look::kGo, {-70, -34}, {380, 110}, ph, "CloseHint");
-    // The countdown: a round-ish badge beside the control, shown and hidden with it.
-    Node& disc = placed(bar, "Cuenta", {0.5f, 0.5f}, {190, -34}, {110, 110});
-    disc.add<platform::Image>().color = look::kCardEdge;
-    disc.get<platform::Image>()->raycastTarget = false;
-    Node& count = placed(disc, "Countdown", {0.5f, 0.5f}, {0, 0}, {110, 110});
+    heading(bar, "Aviso", "THE SOLUTION", {0, 62}, 40);
+    wide(bar, "CloseHint", Icon::Close, "CLOSE HINT", Tone::Confirm, {-70, -40}, ph, "CloseHint", {380, 112});
+    // The countdown: a round badge beside the control, shown and hidden with it.
+    Node& disc = canvas.runtime().createNode("Cuenta", &bar);
+    disc.add<platform::RectTransform>().place(kCentre, {196, -40}, {112, 112});
+    auto& round = disc.add<platform::Image>();
+    round.sprite = style::roundedSprite({112, 112}, 56, palette::kWater);
+    round.raycastTarget = false;
+    Node& count = canvas.runtime().createNode("Countdown", &disc);
+    count.add<platform::RectTransform>().stretch();
     auto& digits = count.add<platform::Text>();
     digits.fontSize = 56;
-    digits.color = look::kWhite;
+    digits.color = palette::kWhite;
     count.add<flow::Timer>().ph = &ph;
     ph.hintCloseButtun = &bar;
 }
 
 void buildCompletePanel(Node& canvas, flow::PlayHelper& ph, GamePanels& refs) {
     Node& panel = modal(canvas, "completePanel");
-    Node& edge = placed(panel, "Tarjeta", {0.5f, 0.5f}, {0, 0}, {580, 660});
-    edge.add<platform::Image>().color = look::kCardEdge;
+    const Vec2 size{580, 680};
 
     // The panel of any level but the last of a pack.
-    auto& p1 = platform::widgets::panel(edge, "panel1", look::kCard);
-    p1.node().get<platform::RectTransform>()->stretch(8, 8, 8, 8);
-    Node& c1 = p1.node();
-    text(c1, "Bien", "LEVEL COMPLETE!", 56, look::kInk, {0, 236}, {540, 80});
-    auto& number = text(c1, "labelLevel1", "", 46, look::kGold, {0, 160}, {540, 64});
+    Node& c1 = card(panel, size, "panel1");
+    style::icon(c1, "Estrella", Icon::Star, kCentre, {0, 262}, 96, palette::kSun);
+    heading(c1, "Bien", "LEVEL COMPLETE!", {0, 172}, 54);
+    auto& number = style::text(c1, "labelLevel1", "", kCentre, {0, 104}, {520, 60}, 44, palette::kWater);
     auto& titles = panel.add<flow::Leveltexto>();
-    titles.textoSombra = &text(c1, "textoSombra", "", 30, {0, 0, 0, 0.25f}, {2, 98}, {540, 50});
-    titles.textoFront = &text(c1, "textoFront", "", 30, look::kInk, {0, 100}, {540, 50});
-    control(c1, "Next", "NEXT LEVEL", look::kGo, {0, -20}, {460, 130}, ph, "Next");
-    control(c1, "CompleteRestart", "REPLAY", look::kWarm, {-118, -190}, {224, 104}, ph, "Restart");
-    control(c1, "CompleteHome", "HOME", look::kCool, {118, -190}, {224, 104}, ph, "Home");
+    titles.textoFront = &style::text(c1, "textoFront", "", kCentre, {0, 50}, {520, 50}, 30, palette::kInkSoft);
+    wide(c1, "Next", Icon::Next, "NEXT LEVEL", Tone::Confirm, {0, -72}, ph, "Next", {440, 124});
+    control(style::iconButton(c1, "CompleteRestart", kCentre, {-90, -230}, Icon::Restart, Tone::Accent), ph, "Restart");
+    control(style::iconButton(c1, "CompleteHome", kCentre, {90, -230}, Icon::Home, Tone::Primary), ph, "Home");
 
     // The last level of a pack.
-    auto& p2 = platform::widgets::panel(edge, "panel2", look::kCard);
-    p2.node().get<platform::RectTransform>()->stretch(8, 8, 8, 8);
-    p2.node().setActive(false);
-    Node& c2 = p2.node();
+    Node& c2 = card(panel, size, "panel2");
+    c2.setActive(false);
+    style::icon(c2, "Estrella", Icon::Star, kCentre, {0, 250}, 120, palette::kSun);
     auto& world = c2.add<flow::labelParte>();
-    world.label1 = &text(c2, "label1", "", 64, look::kGold, {0, 220}, {540, 90});
-    text(c2, "Hecho", "COMPLETED!", 56, look::kInk, {0, 130}, {540, 80});
-    text(c2, "Todo", "Every level of this world\nruns with water.", 32, look::kInk, {0, 30}, {520, 100});
-    control(c2, "LastHome", "HOME", look::kGo, {0, -110}, {460, 120}, ph, "Home");
-    control(c2, "LastRestart", "REPLAY", look::kWarm, {0, -240}, {300, 100}, ph, "Restart");
+    world.label1 = &heading(c2, "label1", "", {0, 140}, 64);
+    heading(c2, "Hecho", "COMPLETED!", {0, 64}, 54);
+    style::text(c2, "Todo", "Every level of this world\nruns with water.", kCentre, {0, -24}, {520, 100}, 32,
+                palette::kInkSoft);
+    wide(c2, "LastHome", Icon::Home, "HOME", Tone::Confirm, {0, -140}, ph, "Home", {440, 118});
+    wide(c2, "LastRestart", Icon::Restart, "REPLAY", Tone::Accent, {0, -262}, ph, "Restart", {300, 100});
 
     panel.add<flow::LevelComplete>();
     auto& completed = panel.add<flow::LevelCompleted>();
-    completed.panel1 = &p1.node();
-    completed.panel2 = &p2.node();
+    completed.panel1 = &c1;
+    completed.panel2 = &c2;
     completed.labelLevel1 = &number;
     ph.completePanel = &panel;
     refs.completed = &completed;
-    refs.panel2 = &p2.node();
+    refs.panel2 = &c2;
 }
 
 void buildRatePanel(Node& canvas, flow::PlayHelper& ph) {
     Node& panel = modal(canvas, "ratePanel");
-    Node& c = card(panel, {560, 620});
-    text(c, "Titulo", "ENJOYING ACEQUIA?", 48, look::kInk, {0, 220}, {520, 80});
-    text(c, "Texto", "A few stars in the store\nhelp the water flow.", 32, look::kInk, {0, 120}, {520, 110});
-    control(c, "Rate", "RATE NOW", look::kGo, {0, -10}, {420, 116}, ph, "RateUs");
-    control(c, "Later", "LATER", look::kCool, {0, -140}, {420, 100}, ph, "CancelRateUs");
-    control(c, "Never", "NO, THANKS", look::kQuiet, {0, -254}, {420, 90}, ph, "DenyRateUs");
+    Node& c = card(panel, {560, 640});
+    style::icon(c, "Estrella", Icon::Star, kCentre, {0, 236}, 90, palette::kSun);
+    heading(c, "Titulo", "ENJOYING ACEQUIA?", {0, 152}, 46);
+    style::text(c, "Texto", "A few stars in the store\nhelp the water flow.", kCentre, {0, 70}, {520, 100}, 32,
+                palette::kInkSoft);
+    wide(c, "Rate", Icon::Rate, "RATE NOW", Tone::Accent, {0, -50}, ph, "RateUs");
+    control(style::button(c, "Later", kCentre, {0, -172}, "LATER", Tone::Primary, {420, 100}), ph, "CancelRateUs");
+    control(style::button(c, "Never", kCentre, {0, -280}, "NO, THANKS", Tone::Locked, {420, 90}), ph, "DenyRateUs");
     ph.ratePanel = &panel;
 }
 
@@ -210,9 +194,9 @@ void buildTutorial(platform::Runtime& rt, Node& canvas, Node* rotationHelp) {
     for (int i = 0; i < 3; ++i) {
         Node& step = placed(steps, "Paso" + std::to_string(i + 1), {0.5f, 0.5f}, {0, 0}, {680, 96});
         auto& band = step.add<platform::Image>();
-        band.color = {0.95f, 0.68f, 0.16f, 0.92f};
+        band.sprite = style::roundedSprite({680, 96}, 30, palette::kSun);
         band.raycastTarget = false;
-        platform::widgets::label(step, kSteps[i], 34, look::kInk);
+        platform::widgets::label(step, kSteps[i], 34, palette::kInk);
         step.setActive(i == 0);
     }
 
@@ -260,8 +244,7 @@ const std::vector<std::vector<TutorialAnchor>>& tutorialGroups() {
 flow::PlayHelper& addGameFlow(platform::Runtime& rt, levels::SaveLoadManager& loader, Node* rotationHelp) {
     wireFlowLinks(rt);
     buildDialogHost(rt);
-    auto& canvas = platform::widgets::canvas(rt, "CanvasJuego");
-    canvas.sortOrder = 10;
+    auto& canvas = style::canvas(rt, "CanvasJuego", 10);
     auto& refs = canvas.node().add<GamePanels>();
 
     auto& ph = rt.createNode("PlayHelper").add<flow::PlayHelper>();
