@@ -199,7 +199,9 @@ public:
         // Half-angles the free area covers.
         const float fitV = std::atan(tanV * areaH / size.y), fitH = std::atan(tanH * areaW / size.x);
         const float radius = 10.0f * static_cast<float>(cells) * 1.3f + 8.0f;
-        const float distance = radius / std::sin(std::min(fitV, fitH)) * 1.0f;
+        // The tilted board covers less than its bounding sphere, more so when the width limits.
+        const float tightness = fitH < fitV ? 0.8f : 0.95f;
+        const float distance = radius / std::sin(std::min(fitV, fitH)) * tightness;
         const Vec3 along = Vec3{0, kCameraHeight, -kCameraDistance}.normalized();
         // Move the view so the pivot shows at the free area's centre.
         const float nx = ((area[0] + area[2]) * 0.5f - size.x * 0.5f) / (size.x * 0.5f);

@@ -287,6 +287,8 @@ void UIManagerScriptDesign::IncluirPieza(std::string pieza) {
         lastAdded_.push_back(clone);
         if ((contains(t->name, "Cub") || contains(t->name, "CuF")) && numCol != 0) {
             clone->setName(t->name + nombreCol);
+            // The piece shows its colour now, as it will once the level is loaded.
+            levels::setPieceColour(*clone, numCol);
             numCol = 0;
         }
         if (piezaFija) setFlagOnFirst(*clone, fixedOrder(), &levels::PieceFlags::esPiezaFija);

@@ -122,6 +122,8 @@ TEST_F(DesignerTest, ContainedTemplateNamesAndTheColourSuffix) {
     ctrl->IncluirPiezaColor2("CuFuenteG");
     // One piece: the template the name asks for, with the colour in its name.
     EXPECT_EQ(pieceNames(), (std::vector<std::string>{"CuFuenteGCol2"}));
+    // It shows its colour at once, as the loaded level will.
+    EXPECT_EQ(pieces()[0]->get<board::ControlPiezaC>()->color, 2);
     EXPECT_EQ(ctrl->numCol, 0);
     EXPECT_EQ(ctrl->nombreCol, "Col2");
 
@@ -178,6 +180,23 @@ TEST_F(DesignerTest, TogglesSetFlagsOnTheFirstBehaviourTried) {
     auto* setup = pieces()[0]->get<board::ControlPieza>();
     ASSERT_NE(setup, nullptr);
     EXPECT_TRUE(setup->esPiezaFija);
+}
+
+TEST_F(DesignerTest, InTheDesignerFixedPiecesKeepThePickLayer) {
+    ctrl->PiezaFija();
+    ctrl->IncluirPieza("BloqueRecta");
+    Node* fixedChannel = ctrl->lastAdded()[0];
+    ctrl->IncluirPieza("BloqueFijo");
+    Node* fixedBlock = ctrl->lastAdded()[0];
+    ctrl->IncluirPieza("CubaFuente3");
+    Node* basin = ctrl->lastAdded()[0];
+    rt.flushFirstRuns();
+    const int bloque = board::layerOf("bloque");
+    for (Node* p : {fixedChannel, fixedBlock, basin}) {
+        Node* body = p->child("objeto");
+        ASSERT_NE(body, nullptr) << p->name();
+        EXPECT_EQ(body->layer(), bloque) << p->name();
+    }
 }
 
 TEST_F(DesignerTest, BorrarPiezaRemovesWhatStandsOnTheCornerOfTheBoardSize) {
