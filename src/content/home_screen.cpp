@@ -11,6 +11,7 @@
 #include "content/registry.h"
 #include "content/sound_clips.h"
 #include "content/ui_style.h"
+#include "flow/titles.h"
 #include "menus/sharing.h"
 #include "menus/sound_settings.h"
 #include "menus/start_manager.h"
@@ -296,6 +297,27 @@ void buildExit(Home& h, Panel exit) {
     });
 }
 
+// The congratulation for a finished world: the completion screens' behaviour decides whether it
+// shows and with which message.
+void buildCongratulation(Home& h, Panel panel) {
+    for (int i = 0; i < 3; ++i)
+        style::icon(*panel.card, "CongratsStar" + std::to_string(i + 1), Icon::Star, {0.5f, 1},
+                    {(i - 1) * 96.0f, i == 1 ? -90.0f : -110.0f}, i == 1 ? 110.0f : 84.0f, palette::kSun);
+    style::text(*panel.card, "CongratsTitle", "WELL DONE!", {0.5f, 1}, {0, -190}, {540, 80}, 50, palette::kInk);
+    auto& msg = style::text(*panel.card, "CongratsText", "", {0.5f, 1}, {0, -275}, {540, 100}, style::kBodySize,
+                            palette::kInkSoft);
+    auto& ok = style::button(*panel.card, "CongratsOk", {0.5f, 0}, {0, 40}, "GREAT", Tone::Confirm, {300, 100});
+    menus::StartManager* sm = h.sm;
+    Node* root = panel.root;
+    onClick(ok, *sm, [sm, root] {
+        sm->OnButton();
+        root->setActive(false);
+    });
+    auto& c = h.sm->node().add<flow::Congratulation>();
+    c.congrats = panel.root;
+    c.msg = &msg;
+}
+
 void buildHome(platform::Runtime& rt) {
     addSoundHandler(rt);
     Home h;
@@ -318,8 +340,7 @@ void buildHome(platform::Runtime& rt) {
     Panel settings = modal(*h.root, "panelSetting", {620, 600});
     Panel alert = modal(*h.root, "panelAlert", {580, 420});
     Panel exit = modal(*h.root, "panelExit", {600, 460});
-    auto& congratulation = style::dimmer(*h.root, "congratulationPanel");
-    congratulation.node().setActive(false);
+    Panel congratulation = modal(*h.root, "congratulationPanel", {600, 580});
     buildAlert(h, alert);
     buildModes(h, mode, levels, alert);
     buildLevels(h, levels, mode);
@@ -336,7 +357,8 @@ void buildHome(platform::Runtime& rt) {
     sm.panelMode = mode.root;
     sm.panelLevels = levels.root;
     sm.panelAlert = alert.root;
-    sm.congratulationPanel = &congratulation.node();
+    sm.congratulationPanel = congratulation.root;
+    buildCongratulation(h, congratulation);
 }
 
 // Back key on the level-select screen: home.

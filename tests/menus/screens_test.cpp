@@ -284,3 +284,16 @@ TEST_F(Screens, LevelSelectScreenLaunchesAndGoesHome) {
     EXPECT_EQ(rt.currentScreen(), "Game");
     EXPECT_EQ(state::PlayMonitor::nivelActual, 2);
 }
+
+TEST_F(Screens, AFinishedWorldIsCongratulatedOnceAndTheBackKeyClosesIt) {
+    rt.prefs().setInt("EASY_COMPLETED", 1);
+    home();
+    ASSERT_TRUE(shown("congratulationPanel"));
+    EXPECT_EQ(rt.find("CongratsText")->get<platform::Text>()->text, "ALL LEVELS IN EASY MODE ARE COMPLETED");
+    play("back\nwait 1\n");
+    EXPECT_FALSE(shown("congratulationPanel"));
+    EXPECT_TRUE(shown("bottom"));
+    EXPECT_FALSE(shown("panelExit"));
+    home();
+    EXPECT_FALSE(shown("congratulationPanel"));
+}
