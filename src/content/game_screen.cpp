@@ -269,7 +269,8 @@ bool startGame(platform::Runtime& rt, int level, bool solution, std::string* why
     state::LevelButton::current_level = levelInWorld(level);
     const int pack = level > 0 ? (level - 1) / state::kLevelsPerPack + 1 : 1;
     if (state::validPack(pack)) state::ModeManager::parte = pack;
-    if (int w = state::worldOfPack(pack); w >= 0) state::LevelButton::current_world = w;
+    // A level of a pack no world plays records no world progress (-1: no world).
+    state::LevelButton::current_world = state::worldOfPack(pack);
     if (!rt.loadScreenNow("Game")) return fail("the game screen could not be built");
     // Start the screen's behaviours now, so the board stands when this returns.
     rt.flushFirstRuns();

@@ -26,6 +26,7 @@ Directories loaderDirectories() {
 void SaveLoadManager::onFirstRun() {
     instance = this;
     solution = 0;
+    state::PlayHelper::solutionOnBoard = state::SelectLevel::var_solucion != 0;
     if (state::SelectLevel::var_solucion != 0)
         doCargarSolucion();
     else
@@ -40,7 +41,10 @@ void SaveLoadManager::onFirstRun() {
 }
 
 void SaveLoadManager::onRemoved() {
-    if (instance == this) instance = nullptr;
+    if (instance == this) {
+        instance = nullptr;
+        state::PlayHelper::solutionOnBoard = false;
+    }
 }
 
 bool SaveLoadManager::callOperation(std::string_view name, const platform::OpArg& arg) {

@@ -104,6 +104,7 @@ private:
     bool buildFromDevelopmentFile(const FileLocation& file, const char* what);
     std::optional<Save> snapshotCopy_;
     bool snapshotWritten_ = false;  // the file holds snapshotCopy_
+    bool snapshotIsSolution_ = false;  // the saved board was the stored solution
     bool stepPending_ = false;
 };
 

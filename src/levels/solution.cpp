@@ -10,12 +10,16 @@ namespace levels {
 void SaveLoadManager::doSolucionLevel() {
     if (solution == 1) {
         state::PlayMonitor::piezasMovibles = true;
+        // Back to the board that was saved: a solution board stays one (--solution on a tenth level).
+        state::PlayHelper::solutionOnBoard = snapshotIsSolution_;
         solution = 0;
         doBorradoPiezas();
         doCargarTablero();
     } else {
         solution = 1;
         state::PlayMonitor::piezasMovibles = false;
+        snapshotIsSolution_ = state::PlayHelper::solutionOnBoard;
+        state::PlayHelper::solutionOnBoard = true;
         doSalvarTablero();
         doBorradoPiezas();
         doCargarSolucion();
@@ -87,6 +91,7 @@ void SaveLoadManager::doBorradoPiezas() {
 void SaveLoadManager::doRestartLevel() {
     if (cajaComplete) cajaComplete->setActive(false);
     state::PlayMonitor::piezasMovibles = true;
+    state::PlayHelper::solutionOnBoard = false;
     doBorradoPiezas();
     doCargarEscena();
 }

@@ -77,7 +77,8 @@ public:
 // A level button of the level-select grid, and the world completion records.
 class LevelButton : public platform::Behaviour {
 public:
-    // The current world index 0 … 2.
+    // The current world index 0 … 2; -1 while a level of a pack that no world plays is on the
+    // game screen (nothing is recorded for it).
     static inline int current_world = 0;
     // The level number k within the world.
     static inline int current_level = 0;

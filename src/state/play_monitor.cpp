@@ -52,6 +52,7 @@ void PlayHelper::Get() {
 
 void PlayHelper::registered_tree(int /*ignored*/) {
     if (hintCloseButtun && hintCloseButtun->isLive()) return;
+    if (solutionOnBoard) return;
     r_tree = countMarkers(runtime());
     if (!goalCountTaken_) {
         earlyMarker_ = true;
@@ -70,6 +71,7 @@ void PlayHelper::startLevelComplete() {
 void resetMonitorState() {
     PlayHelper::me = nullptr;
     PlayHelper::levelCompleteHook = nullptr;
+    PlayHelper::solutionOnBoard = false;
 }
 
 }  // namespace state

@@ -33,6 +33,10 @@ public:
     // timer, state). May run twice in the same instant: each marker recounts twice.
     static inline std::function<void(PlayHelper&)> levelCompleteHook;
 
+    // True while the board shows the level's stored solution (the solution switch, the hint, the
+    // tenth level's glimpse; the loader sets it): nothing is counted or recorded meanwhile.
+    static inline bool solutionOnBoard = false;
+
     static constexpr float kGoalCountDelay = 0.2f;
 
     // Goal count: live goal pieces, taken once by Get(); 0 before that.

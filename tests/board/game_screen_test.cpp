@@ -9,6 +9,7 @@
 #include "board/swipe.h"
 #include "support/loader_scene.h"
 #include "content/content.h"
+#include "content/statics.h"
 #include "levels/loader.h"
 #include "levels/nrbf.h"
 #include "platform/collision.h"
@@ -80,7 +81,8 @@ TEST_F(GameScreen, SolutionSwitchBuildsTheSolvedBoard) {
     const std::string report = content::gameReport(rt);
     EXPECT_EQ(field(report, "pieces"), "6");
     EXPECT_EQ(field(report, "markers"), "1");
-    EXPECT_EQ(field(report, "solved"), "true");
+    EXPECT_EQ(field(report, "solved"), "false") << "the stored solution on the board is never counted";
+    EXPECT_FALSE(rt.prefs().hasKey("EASY-Completed")) << "nor recorded";
 }
 
 TEST_F(GameScreen, TenthLevelShowsItsSolutionForAMomentAndComesBackToThePlayersBoard) {
@@ -112,9 +114,49 @@ TEST_F(GameScreen, PackagedLevelsAreUnsolvedUntilTheirSolutionIsLaidOut) {
             const std::string report = content::gameReport(rt);
             EXPECT_EQ(field(report, "board"), std::to_string(c.board)) << c.level;
             EXPECT_EQ(field(report, "goals"), std::to_string(c.goals)) << c.level;
-            EXPECT_EQ(field(report, "solved"), solution ? "true" : "false") << c.level << " " << report;
+            // The stored solution fills every goal; only a player's board counts as solved.
+            if (solution) EXPECT_EQ(field(report, "markers"), std::to_string(c.goals)) << c.level << " " << report;
+            else EXPECT_LT(std::stoi(field(report, "markers")), c.goals) << c.level << " " << report;
+            EXPECT_EQ(field(report, "solved"), "false") << c.level << " " << report;
         }
     }
+}
+
+// Solving a level records the progress of the world that plays its pack, and only that; a level of
+// a pack that no world plays (the proof boards) records none.
+TEST_F(GameScreen, SolvingRecordsTheProgressOfTheLevelsOwnWorldOnly) {
+    struct Case {
+        int level;
+        int world;        // -1: no world
+        int easyRecord;   // EASY-Completed afterwards (0: not stored)
+    };
+    for (const Case& c : {Case{1, 0, 1}, Case{105, -1, 0}, Case{112, -1, 0}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        platform::Runtime run;
+        content::resetGame();
+        content::registerAll(run);
+        std::string why;
+        ASSERT_TRUE(content::startGame(run, c.level, false, &why)) << why;
+        EXPECT_EQ(state::LevelButton::current_world, c.world);
+        const content::AutoplayResult r = content::autoplay(run, 1.0f / 60.0f);
+        ASSERT_TRUE(r.ok) << r.message;
+        EXPECT_EQ(field(content::gameReport(run), "solved"), "true");
+        EXPECT_EQ(run.prefs().hasKey("EASY-Completed"), c.easyRecord != 0);
+        if (c.easyRecord) EXPECT_EQ(state::keys::getWorldCompleted(run.prefs(), 0), c.easyRecord);
+        EXPECT_FALSE(run.prefs().hasKey("MEDIUM-Completed"));
+        EXPECT_FALSE(run.prefs().hasKey("HARD-Completed"));
+    }
+}
+
+// The tenth level's glimpse of its solution is neither counted nor recorded.
+TEST_F(GameScreen, TheTenthLevelsGlimpseOfItsSolutionIsNotCounted) {
+    std::string why;
+    ASSERT_TRUE(content::startGame(rt, 10, false, &why)) << why;
+    frames(300);
+    ASSERT_NE(state::PlayHelper::me, nullptr);
+    EXPECT_FALSE(state::PlayHelper::me->solved());
+    EXPECT_FALSE(state::PlayHelper::solutionOnBoard) << "the player's board is back";
+    EXPECT_FALSE(rt.prefs().hasKey("EASY-Completed"));
 }
 
 TEST_F(GameScreen, MissingLevelIsRefusedWithAReason) {
