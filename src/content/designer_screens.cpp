@@ -313,7 +313,8 @@ Node& buildInsertionMarker(platform::Runtime& rt) {
 void buildView(platform::Runtime& rt) {
     Node& pivot = rt.createNode("EsferaCamera");
     pivot.setPosition({20, 0, 20});
-    pivot.add<board::RotateCamera4>();
+    // A quarter turn eases in within about a second.
+    pivot.add<board::RotateCamera4>().speed = 5.0f;
     Node& cam = rt.createNode("Main Camera", &pivot);
     cam.setTag("MainCamera");
     cam.setLocalPosition(Vec3{0, kCameraHeight, -kCameraDistance});
