@@ -6,6 +6,7 @@
 // The screen "SelLevel1" is the level grid on a screen of its own, with a way back home.
 #include <string>
 
+#include "content/game_flow.h"
 #include "content/level_grid.h"
 #include "content/menu_screens.h"
 #include "content/registry.h"
@@ -318,8 +319,16 @@ void buildCongratulation(Home& h, Panel panel) {
     c.msg = &msg;
 }
 
-void buildHome(platform::Runtime& rt) {
+// What every menu screen holds beside its own widgets: the persistent sound handler and dialog
+// host (whose loading overlay covers a level launch), and the flow's links.
+void addPersistent(platform::Runtime& rt) {
     addSoundHandler(rt);
+    buildDialogHost(rt);
+    wireFlowLinks(rt);
+}
+
+void buildHome(platform::Runtime& rt) {
+    addPersistent(rt);
     Home h;
     h.area = style::referenceArea(rt);
     h.portrait = h.area.y > h.area.x;
@@ -370,7 +379,7 @@ public:
 };
 
 void buildLevelSelect(platform::Runtime& rt) {
-    addSoundHandler(rt);
+    addPersistent(rt);
     Vec2 area = style::referenceArea(rt);
     auto& canvas = style::canvas(rt, "CanvasSelLevel");
     Node& root = canvas.node();

@@ -11,6 +11,8 @@
 #include "content/content.h"
 #include "content/menu_screens.h"
 #include "content/statics.h"
+#include "flow/hints.h"
+#include "platform/log.h"
 #include "menus/audio_handler.h"
 #include "menus/start_manager.h"
 #include "platform/audio.h"
@@ -90,9 +92,20 @@ TEST_F(Screens, RoadFromHomeToALevelAndBackToTheQuitQuestion) {
     EXPECT_EQ(state::LevelButton::current_world, 0);
     ASSERT_NE(tile(1), nullptr);
     EXPECT_EQ(tile(1)->look(), state::ButtonLook::Open);
+    // The tile shows the dialog host's loading overlay; the loader hides it once the board stands.
+    ASSERT_TRUE(state::StateLinks::showLoading);
+    int overlays = 0;
+    auto showLoading = state::StateLinks::showLoading;
+    state::StateLinks::showLoading = [&] {
+        ++overlays;
+        showLoading();
+    };
     play("tap ui:Level1\nwait 3\n");
     ASSERT_EQ(rt.currentScreen(), "Game");
     EXPECT_EQ(state::PlayMonitor::nivelActual, 1);
+    EXPECT_EQ(overlays, 1);
+    ASSERT_NE(flow::Confirmation::me, nullptr);
+    EXPECT_FALSE(flow::Confirmation::me->loading->activeSelf());
     // Back from the level: the home screen's level grid. Where the in-game controller takes the
     // back key it pauses first, and its home control leads back; the grid is then one world away.
     play("back\nwait 3\n");
@@ -255,19 +268,24 @@ TEST_F(Screens, MusicFromStartUpAndTheSoundsOfALevelPlayedThrough) {
     EXPECT_GE(plays("click"), 1);  // every styled button clicks
     std::string why;
     ASSERT_TRUE(content::startGame(rt, 1, false, &why)) << why;
+    frames(5);
+    auto music = [] { return menus::AudioHandler::instance->sounds[menus::kSlotMusic1].source; };
+    // Pausing stops the music; resuming brings it back.
+    play("tap ui:Pause\nwait 3\n");
+    EXPECT_FALSE(music()->isLive());
+    EXPECT_EQ(audio->rms(audio->now() - 0.03, 0.03), 0.0f);
+    play("tap ui:Resume\nwait 3\n");
+    EXPECT_TRUE(music()->isLive());
+    EXPECT_GT(audio->rms(audio->now() - 0.03, 0.03), 0.01f);
     auto played = content::autoplay(rt, 1.0f / 60);
     ASSERT_TRUE(played.ok) << played.message;
-    frames(30);
-    EXPECT_GE(plays("settle"), 1);
-    EXPECT_GE(plays("goal"), 1);
-    // The music was started once and keeps playing across screens.
-    EXPECT_EQ(plays("music_melody"), 1);
-    EXPECT_TRUE(menus::AudioHandler::instance->sounds[menus::kSlotMusic1].source->isPlaying());
-    // Completion as the level-complete screen calls it.
-    menus::AudioHandler::complete();
-    frames(2);
+    EXPECT_GE(plays("settle"), 1);  // slot 3: a dropped block settled
+    EXPECT_GE(plays("goal"), 1);    // slot 6: a goal registered
+    EXPECT_EQ(plays("music_melody"), 1);  // started once, kept playing across screens
+    // The level-complete sequence: 2 s, then the panel, whose sound stops the music and plays slot 5.
+    frames(240);
     EXPECT_EQ(plays("complete"), 1);
-    EXPECT_FALSE(menus::AudioHandler::instance->sounds[menus::kSlotMusic1].source->isLive());
+    EXPECT_FALSE(music()->isLive());
 }
 
 TEST_F(Screens, LevelSelectScreenLaunchesAndGoesHome) {
