@@ -173,6 +173,21 @@ TEST_F(GameFlow, EachGameScreenGetsTheNextEnvironmentAndOneDialogHost) {
     }
 }
 
+TEST_F(GameFlow, TheHomeScreenHoldsTheDialogHostWhoseOverlayTheLoaderHides) {
+    ASSERT_TRUE(rt->loadScreenNow("Home"));
+    frames(2);
+    ASSERT_NE(flow::Confirmation::me, nullptr);
+    ASSERT_TRUE(state::StateLinks::showLoading) << "the level buttons can show the overlay";
+    state::StateLinks::showLoading();
+    EXPECT_TRUE(flow::shown(flow::Confirmation::me->loading));
+    flow::Confirmation* host = flow::Confirmation::me;
+    start(3);
+    frames(3);
+    EXPECT_EQ(flow::Confirmation::me, host) << "the same host on the game screen";
+    EXPECT_FALSE(flow::shown(host->loading)) << "the loader hides the overlay when it starts";
+    EXPECT_EQ(rt->findAll<flow::Confirmation>().size(), 1u);
+}
+
 // Every shown control lies inside the screen, is big enough for a finger and overlaps no other
 // control, in portrait and landscape, on each panel.
 TEST_F(GameFlow, PanelsFitPortraitAndLandscape) {
