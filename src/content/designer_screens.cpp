@@ -116,10 +116,10 @@ constexpr std::array<const char*, 9> kColourNames = {"none", "blue", "green", "p
 // ---- layout ----
 
 // Card sizes (reference units), the same in both shapes; only their places change.
-constexpr Vec2 kTabsSize{236, 548};
-constexpr Vec2 kPiecesSize{360, 420};
+constexpr Vec2 kTabsSize{236, 528};
+constexpr Vec2 kPiecesSize{360, 400};
 constexpr Vec2 kOptionsSize{360, 122};
-constexpr float kTopBar = 84;
+constexpr float kTopBar = 100;
 constexpr float kStatus = 34;
 constexpr float kMessage = 26;
 constexpr float kMargin = 10;
@@ -199,8 +199,8 @@ public:
         // Half-angles the free area covers.
         const float fitV = std::atan(tanV * areaH / size.y), fitH = std::atan(tanH * areaW / size.x);
         const float radius = 10.0f * static_cast<float>(cells) * 1.3f + 8.0f;
-        // The tilted board covers less than its bounding sphere, more so when the width limits.
-        const float tightness = fitH < fitV ? 0.8f : 0.95f;
+        // The tilted board covers less than its bounding sphere, more so on a tall screen.
+        const float tightness = size.y > size.x ? 0.78f : 0.95f;
         const float distance = radius / std::sin(std::min(fitV, fitH)) * tightness;
         const Vec3 along = Vec3{0, kCameraHeight, -kCameraDistance}.normalized();
         // Move the view so the pivot shows at the free area's centre.
@@ -257,7 +257,7 @@ public:
         if (levelCaption)
             levelCaption->text = "Level " + std::to_string(state::PlayMonitor::nivelActual) + "  ·  board " +
                                  std::to_string(ctrl->board) + "x" + std::to_string(ctrl->board) +
-                                 "  ·  new pieces appear on the yellow cell";
+                                 "  ·  new pieces start on the yellow cell";
     }
 };
 
@@ -344,9 +344,14 @@ void buildMover(platform::Runtime& rt) {
     mover.planoGuia = &guide;
 }
 
+// A caption under a tool button saying what it does.
+void toolCaption(Node& bar, const std::string& text, float x) {
+    st::text(bar, "Leyenda", text, {0, 0}, {x - 2, 6}, {66, 18}, 14, st::palette::kInkSoft).wrap = false;
+}
+
 platform::Button& toolButton(Node& bar, const std::string& op, const std::string& label, float x,
                              UIManagerScriptDesign& ctrl, st::Tone tone = st::Tone::Primary) {
-    auto& b = st::button(bar, op, {0, 0.5f}, {x, 0}, label, tone, {62, 62});
+    auto& b = st::button(bar, op, {0, 1}, {x, -8}, label, tone, {62, 60});
     if (auto* t = st::buttonLabel(b)) {
         t->fontSize = 19;
         t->wrap = false;
@@ -357,8 +362,8 @@ platform::Button& toolButton(Node& bar, const std::string& op, const std::string
 
 platform::Button& iconTool(Node& bar, const std::string& op, st::Icon icon, float x, UIManagerScriptDesign& ctrl,
                            st::Tone tone = st::Tone::Primary) {
-    auto& b = st::iconButton(bar, op, {0, 0.5f}, {x + 31, 0}, icon, tone, 62);
-    if (auto* rtf = b.node().get<platform::RectTransform>()) rtf->place({0, 0.5f}, {x, 0}, {62, 62});
+    auto& b = st::iconButton(bar, op, {0, 1}, {x + 31, -8}, icon, tone, 60);
+    if (auto* rtf = b.node().get<platform::RectTransform>()) rtf->place({0, 1}, {x + 1, -8}, {60, 60});
     b.onClick.addListener(platform::callOperation(ctrl, op));
     return b;
 }
@@ -376,16 +381,31 @@ Node& buildToolBar(Node& canvas, UIManagerScriptDesign& ctrl, PaletteLook& look,
     Node& b = bar.node();
     float x = 12;
     const float step = 67;
-    toolButton(b, "board5x5", "5x5", x, ctrl, st::Tone::Neutral), x += step;
-    toolButton(b, "board6x6", "6x6", x, ctrl, st::Tone::Neutral), x += step;
-    toolButton(b, "board7x7", "7x7", x, ctrl, st::Tone::Neutral), x += step;
-    iconTool(b, "RotacionIzquierda", st::Icon::Left, x, ctrl), x += step;
-    iconTool(b, "RotacionDerecha", st::Icon::Right, x, ctrl), x += step;
-    toolButton(b, "BorrarPieza", "Del", x, ctrl, st::Tone::Danger), x += step;
-    toolButton(b, "salvarEscena", "Save", x, ctrl, st::Tone::Confirm), x += step;
-    toolButton(b, "salvarSolucion", "Sol.", x, ctrl, st::Tone::Accent), x += step;
-    iconTool(b, "botonNextDown", st::Icon::Next, x, ctrl), x += step;
-    iconTool(b, "botonMenuDown", st::Icon::Menu, x, ctrl, st::Tone::Neutral), x += step;
+    struct Tool {
+        const char* op;
+        const char* label;  // empty: an icon button
+        st::Icon icon;
+        st::Tone tone;
+        const char* caption;
+    };
+    const Tool tools[] = {
+        {"board5x5", "5x5", st::Icon::Menu, st::Tone::Neutral, "board"},
+        {"board6x6", "6x6", st::Icon::Menu, st::Tone::Neutral, "board"},
+        {"board7x7", "7x7", st::Icon::Menu, st::Tone::Neutral, "board"},
+        {"RotacionIzquierda", "", st::Icon::Left, st::Tone::Primary, "turn"},
+        {"RotacionDerecha", "", st::Icon::Right, st::Tone::Primary, "turn"},
+        {"BorrarPieza", "Del", st::Icon::Close, st::Tone::Danger, "clear cell"},
+        {"salvarEscena", "Save", st::Icon::Check, st::Tone::Confirm, "level"},
+        {"salvarSolucion", "Save", st::Icon::Check, st::Tone::Accent, "solution"},
+        {"botonNextDown", "", st::Icon::Next, st::Tone::Primary, "next level"},
+        {"botonMenuDown", "", st::Icon::Menu, st::Tone::Neutral, "menu"},
+    };
+    for (const Tool& t : tools) {
+        if (*t.label) toolButton(b, t.op, t.label, x, ctrl, t.tone);
+        else iconTool(b, t.op, t.icon, x, ctrl, t.tone);
+        toolCaption(b, t.caption, x);
+        x += step;
+    }
     // Where the screen's name goes on a wide bar.
     auto& name = st::text(b, "Titulo", heading, {1, 0.5f}, {-16, 0}, {420, 60}, 30, st::palette::kInk, false,
                           platform::TextAnchor::MiddleRight);
@@ -393,6 +413,7 @@ Node& buildToolBar(Node& canvas, UIManagerScriptDesign& ctrl, PaletteLook& look,
 
     auto& status = st::text(canvas, "Estado", "", {0, 1}, {kMargin + 6, -(kTopBar + kMargin + 2)},
                             {1240, kStatus}, 22, st::palette::kWhite, false, platform::TextAnchor::MiddleLeft);
+    status.wrap = false;
     auto* srt = status.node().get<platform::RectTransform>();
     srt->anchorMin = {0, 1};
     srt->anchorMax = {1, 1};
@@ -402,6 +423,7 @@ Node& buildToolBar(Node& canvas, UIManagerScriptDesign& ctrl, PaletteLook& look,
 
     auto& msg = st::text(canvas, "Mensaje", "Nothing saved yet", {0, 1}, {kMargin + 6, -(kTopBar + kMargin + kStatus)},
                          {1240, kMessage}, 19, designer::kReportSaved, false, platform::TextAnchor::MiddleLeft);
+    msg.wrap = false;
     auto* mrt = msg.node().get<platform::RectTransform>();
     mrt->anchorMin = {0, 1};
     mrt->anchorMax = {1, 1};
@@ -418,7 +440,7 @@ platform::RectTransform& buildTabs(Node& canvas, UIManagerScriptDesign& ctrl, Pa
     for (std::size_t i = 0; i < defs.size(); ++i) {
         const float col = static_cast<float>(i % 2), row = static_cast<float>(i / 2);
         auto& b = st::button(card.node(), "Panel:" + std::string(defs[i].op), {0, 1},
-                             {10 + col * 110, -10 - row * 44.5f}, defs[i].tab, st::Tone::Neutral, {106, 40});
+                             {10 + col * 110, -10 - row * 42.5f}, defs[i].tab, st::Tone::Neutral, {106, 39});
         if (auto* t = st::buttonLabel(b)) {
             t->fontSize = 17;
             t->wrap = false;
@@ -441,11 +463,12 @@ platform::RectTransform& buildPieces(Node& canvas, UIManagerScriptDesign& ctrl, 
         for (std::size_t k = 0; k < d.pieces.size(); ++k) {
             const std::string& piece = d.pieces[k];
             const float col = static_cast<float>(k % 4), row = static_cast<float>(k / 4);
-            auto& b = st::button(panel, "Pieza:" + piece, {0, 1}, {12 + col * 85, -48 - row * 92}, "",
-                                 st::Tone::Neutral, {80, 86});
+            auto& b = st::button(panel, "Pieza:" + piece, {0, 1}, {12 + col * 85, -44 - row * 88}, "",
+                                 st::Tone::Neutral, {80, 84});
             b.onClick.addListener(
                 platform::callOperation(ctrl, d.takesColour ? "IncluirPiezaColor2" : "IncluirPieza", piece));
-            auto& icon = st::icon(b.node(), "Dibujo", st::Icon::Star, {0.5f, 1}, {0, -5}, 52);
+            auto& icon = st::icon(b.node(), "Dibujo", st::Icon::Star, {0.5f, 1}, {0, -4}, 44);
+            icon.node().get<platform::RectTransform>()->pivot = {0.5f, 1};
             icon.sprite = pieceIcon(piece);
             if (d.takesColour) look.goals.push_back({&icon, piece});
             st::text(b.node(), "Texto", pieceCaption(piece), {0.5f, 0}, {0, 13}, {78, 18}, 14, st::palette::kInk)
