@@ -214,6 +214,35 @@ TEST_F(SavingTest, OlderDesignerNamesLoadsAndWrites) {
     levels::LoaderSettings::projectResourceDirectory.clear();
 }
 
+TEST_F(SavingTest, OlderDesignerLoadsItsPackagedLevelOrSolutionWhenItStarts) {
+    auto record = [](const char* name) {
+        return levels::encodeSave(levels::buildRecord(
+            std::vector<levels::PieceEntry>{{name, {20, 3.95f, 20}, "N"}}, 1));
+    };
+    platform::resources::add("gamesave1", record("BloqueCruz(Clone)"));
+    platform::resources::add("solu1", record("PiedraCruz(Clone)"));
+    struct Case {
+        int level, solution;
+        const char* name;
+    };
+    // Level 0 reads the files of level 1.
+    const Case cases[] = {{0, 0, "test"}, {1, 0, "test"}, {0, 1, "PiedraCruz(Clone)"}, {2, 0, nullptr}};
+    for (const Case& c : cases) {
+        for (Node* p : pieces()) rt.remove(*p);
+        rt.frame(1.0f / 60);
+        state::PlayMonitor::nivelActual = c.level;
+        state::SelectLevel::var_solucion = c.solution;
+        auto& older = rt.createNode("SaveLoadManagerDesign").add<designer::SaveLoadManagerDesign>();
+        older.templates = ctrl->templates;
+        rt.flushFirstRuns();
+        if (c.name) EXPECT_EQ(pieceNames(), (std::vector<std::string>{c.name})) << c.level << " " << c.solution;
+        else EXPECT_TRUE(pieces().empty());  // no such resource: nothing is built
+        rt.remove(older.node());
+    }
+    platform::resources::remove("gamesave1");
+    platform::resources::remove("solu1");
+}
+
 TEST_F(SavingTest, OlderDesignerWithoutAProjectDirectoryFailsCleanly) {
     levels::LoaderSettings::projectResourceDirectory.clear();
     auto& older = rt.createNode("SaveLoadManagerDesign").add<designer::SaveLoadManagerDesign>();
