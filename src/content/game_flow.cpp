@@ -293,9 +293,11 @@ std::string flowReportFields(platform::Runtime& rt) {
         else if (flow::shown(ph->pausePanel)) panel = "pause";
         else if (flow::shown(ph->hintCloseButtun)) panel = "hint";
     }
-    char buf[160];
-    std::snprintf(buf, sizeof buf, ",\"state\":%d,\"panel\":\"%s\",\"paused\":%s,\"dialog\":%d", ph ? ph->state : 0,
-                  panel.c_str(), flow::PlayHelper::gamePaused ? "true" : "false", flow::Confirmation::state);
+    const auto* tutorial = rt.findFirst<flow::Tutorial>();
+    char buf[200];
+    std::snprintf(buf, sizeof buf, ",\"state\":%d,\"panel\":\"%s\",\"paused\":%s,\"dialog\":%d,\"tutorial\":%d",
+                  ph ? ph->state : 0, panel.c_str(), flow::PlayHelper::gamePaused ? "true" : "false",
+                  flow::Confirmation::state, tutorial ? tutorial->settled_index : -1);
     return buf;
 }
 

@@ -47,8 +47,9 @@ void wireRotationAreas(platform::Runtime& rt, const std::vector<platform::Node*>
 std::optional<platform::Vec2> resolveWidgetPoint(platform::Runtime& rt, std::string_view name);
 
 // The flow's fields of the game report, each starting with a comma:
-// ,"state":S,"panel":"P","paused":B,"dialog":D  where P is one of "none", "pause", "hint",
-// "complete", "last_level", "rate", and D the dialog host's state.
+// ,"state":S,"panel":"P","paused":B,"dialog":D,"tutorial":T  where P is one of "none", "pause",
+// "hint", "complete", "last_level", "rate", D the dialog host's state and T the tutorial's blocks
+// in place (-1 without a tutorial).
 std::string flowReportFields(platform::Runtime& rt);
 
 // The environment templates "Entorno1" … "Entorno3" (backdrops and props around the board).

@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/render.h"
 #include "platform/runtime.h"
+#include "platform/script.h"
 #include "platform/ui.h"
 #include "state/level_state.h"
 #include "state/play_monitor.h"
@@ -161,6 +162,39 @@ TEST_F(GameFlow, TheTutorialGuidesOnlyTheFirstLevel) {
     frames(3);
     EXPECT_EQ(rt->findFirst<flow::Tutorial>(), nullptr);
     EXPECT_EQ(rt->find("TutorialSteps"), nullptr);
+}
+
+TEST_F(GameFlow, ThePointerGlidesAndMovesOnToAnotherBlockAfterADrop) {
+    start(1);
+    frames(60 * 3);
+    auto* tut = rt->findFirst<flow::Tutorial>();
+    ASSERT_NE(tut, nullptr);
+    ASSERT_TRUE(flow::shown(tut->pointer()));
+    platform::Node* first = tut->current_block;
+    ASSERT_NE(first, nullptr);
+    const platform::Vec3 a = tut->node().position();
+    frames(20);
+    EXPECT_GT(platform::distance(a, tut->node().position()), 1.0f) << "the pointer glides";
+
+    // Carry the shown block where the pointer leads.
+    const platform::Vec3 from = first->position(), to = tut->end;
+    const int col = static_cast<int>((from.x + 20) / 20), row = static_cast<int>((from.z + 20) / 20);
+    const int toCol = static_cast<int>((to.x + 20) / 20), toRow = static_cast<int>((to.z + 20) / 20);
+    std::string error;
+    auto script = platform::InputScript::parse("press cell:" + std::to_string(col) + ":" + std::to_string(row) +
+                                                   "\nwait 2\nmove drop:" + std::to_string(toCol) + ":" +
+                                                   std::to_string(toRow) + " 24\nwait 4\nrelease\n",
+                                               &error);
+    ASSERT_TRUE(script) << error;
+    script->setResolver([this](std::string_view n) { return content::resolveScriptPoint(*rt, n); });
+    rt->setScript(&*script);
+    for (int i = 0; i < 200 && !script->finished(); ++i) frames(1);
+    rt->setScript(nullptr);
+    frames(60 * 4);
+    EXPECT_LT(platform::distance(first->position(), to), flow::Tutorial::kOnAnchor) << "the block landed on its anchor";
+    EXPECT_EQ(tut->settled_index, 1);
+    EXPECT_NE(tut->current_block, first) << "the pointer shows the next block";
+    EXPECT_NE(tut->current_block, nullptr);
 }
 
 TEST_F(GameFlow, EachGameScreenGetsTheNextEnvironmentAndOneDialogHost) {
