@@ -16,6 +16,7 @@
 
 #include "app/web/web_hooks.h"
 #include "content/content.h"
+#include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/gl/renderer.h"
 #include "platform/input.h"
@@ -23,6 +24,9 @@
 #include "platform/prefs.h"
 #include "platform/runtime.h"
 #include "platform/ui.h"
+#ifdef ACEQUIA_OPENAL
+#include "platform/openal/audio_openal.h"
+#endif
 
 namespace {
 
@@ -110,11 +114,36 @@ void frame() {
     }
 }
 
+// Sound through OpenAL, which the browser plays with Web Audio; without it the game is silent.
+void startSound() {
+#ifdef ACEQUIA_OPENAL
+    std::string why;
+    if (auto audio = platform::openal::open(&why)) {
+        platform::AudioMixer::of(web->rt).setBackend(std::move(audio));
+        return;
+    }
+    std::fprintf(stderr, "acequia: no sound (%s); playing silently.\n", why.c_str());
+#endif
+}
+
+// Browsers start Web Audio suspended until the page is touched or clicked: every press resumes
+// the contexts that are not running yet (cheap once they run).
+void resumeSound() {
+    EM_ASM({
+        if (typeof AL === 'undefined' || !AL.contexts) return;
+        for (var k in AL.contexts) {
+            var c = AL.contexts[k];
+            if (c && c.audioCtx && c.audioCtx.state !== 'running') c.audioCtx.resume();
+        }
+    });
+}
+
 int mouseButton(unsigned short b) { return b == 0 ? 0 : b == 2 ? 1 : b == 1 ? 2 : -1; }
 
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
     platform::Input& in = web->rt.input();
     in.feedPointer(toScreen(e->targetX, e->targetY));
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) resumeSound();
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN || type == EMSCRIPTEN_EVENT_MOUSEUP) {
         int b = mouseButton(e->button);
         if (b >= 0) in.feedButton(b, type == EMSCRIPTEN_EVENT_MOUSEDOWN);
@@ -129,6 +158,7 @@ EM_BOOL onWheel(int, const EmscriptenWheelEvent* e, void*) {
 
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
     platform::Input& in = web->rt.input();
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART || type == EMSCRIPTEN_EVENT_TOUCHEND) resumeSound();
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
@@ -300,6 +330,7 @@ EMSCRIPTEN_KEEPALIVE int acequia_start(const char* query) {
     content::registerAll(web->rt);
     platform::UiSystem::of(web->rt);
     installHostServices();
+    startSound();
     if (!app::startScreen(start, web->rt)) {
         fail("the first screen cannot be shown");
         return 0;
