@@ -346,7 +346,8 @@ void UIManagerScriptDesign::tAll(int n) {
                     b->setFamilyFlags(f);
                 }
             }
-            // The pillared block is also a "BloqueFijo"-less name; both of those rows are tested.
+            // The pillars row and the fixed-block row are separate tests: after a pillared block the
+            // fixed-block row is still tried. Every other first match ends the search.
             if (row.family == Family::ControlFijo && contains(name, "BloquePilars")) continue;
             break;
         }

@@ -13,11 +13,13 @@
 //    "CuFuenteG" places one "CuFuenteG", not a "CuFuente" under it as well). `cloneEveryMatch`
 //    restores cloning every match.
 //  - A screen may start on a larger board (`tableroInicial`), so "Levely5_7x7" opens on 7 x 7.
+//  - Saving refuses an empty board and a board whose block is still moving (the old file stays).
 //  - The designer flag SelectLevel.var_design is raised to 1 while a designer screen runs when no
 //    level-select button set it, so pieces keep their template layers and every piece can move.
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -149,6 +151,8 @@ public:
     bool textura(int n) const;
 
 private:
+    // Why the board cannot be saved now (empty, or a block still moving); nullopt when it can.
+    std::optional<std::string> cannotSave(const std::string& what) const;
     void setBoard(int cells);
     void removeAt(float c);
     void paint(platform::Graphic* g, bool on);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "board/design_movers.h"
 #include "designer/designer.h"
 #include "levels/family_piece.h"
 #include "levels/loader.h"
@@ -76,8 +77,20 @@ SaveOutcome writeBoard(const levels::FileLocation& location, const levels::Direc
 
 // ---- UIManagerScriptDesign's saving ----
 
+std::optional<std::string> UIManagerScriptDesign::cannotSave(const std::string& what) const {
+    const auto& rt = const_cast<UIManagerScriptDesign*>(this)->runtime();
+    bool empty = true;
+    for (const platform::Node* p : rt.findAllWithTag(levels::kPieceTag))
+        if (!p->removalPending()) empty = false;
+    if (empty) return "Nothing saved: the board is empty (" + what + " is left as it was)";
+    if (auto* mover = rt.findFirst<board::MoveBloqueDesign2>(); mover && mover->pickedRoot())
+        return "Nothing saved: a block is still moving; save again once it has landed";
+    return std::nullopt;
+}
+
 void UIManagerScriptDesign::salvarEscena() {
     const int n = state::PlayMonitor::nivelActual;
+    if (auto why = cannotSave("level " + std::to_string(n))) return report(*why, true);
     SaveOutcome r = writeBoard(levels::designerLevelOutput(n, SaveSettings::platform), outputDirectories(),
                                designerRecord(runtime(), n), "level " + std::to_string(n));
     report(r.message, !r.ok);
@@ -85,6 +98,7 @@ void UIManagerScriptDesign::salvarEscena() {
 
 void UIManagerScriptDesign::salvarSolucion() {
     const int n = state::PlayMonitor::nivelActual;
+    if (auto why = cannotSave("the solution of level " + std::to_string(n))) return report(*why, true);
     SaveOutcome r = writeBoard(levels::designerSolutionOutput(n, SaveSettings::platform), outputDirectories(),
                                designerRecord(runtime(), n), "the solution of level " + std::to_string(n));
     report(r.message, !r.ok);

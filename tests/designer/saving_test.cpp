@@ -142,6 +142,31 @@ TEST_F(SavingTest, AFailedWriteIsShownAndLoggedAndKeepsTheOldFile) {
     EXPECT_TRUE(log.contains("Could not save level 5"));
 }
 
+TEST_F(SavingTest, AnEmptyBoardOrAMovingBlockSavesNothing) {
+    state::PlayMonitor::nivelActual = 6;
+    Node* block = add("BloqueRecta", {20, 3.95f, 20});
+    ctrl->salvarEscena();
+    const auto before = platform::files::readFile(dir / "dev" / "gm6.bytes");
+    ASSERT_TRUE(before.has_value());
+
+    // A block on its way: the mover holds it.
+    auto& mover = rt.createNode("MoveBloqueDesign2").add<board::MoveBloqueDesign2>();
+    mover.getTarget.reset(block->child("objeto"));
+    block->setPosition({40, 30, 20});
+    ctrl->salvarEscena();
+    EXPECT_EQ(platform::files::readFile(dir / "dev" / "gm6.bytes"), before);
+    EXPECT_NE(ctrl->mensaje->text.find("still moving"), std::string::npos) << ctrl->mensaje->text;
+    mover.getTarget.reset();
+
+    rt.remove(*block);
+    ctrl->salvarEscena();
+    ctrl->salvarSolucion();
+    EXPECT_EQ(platform::files::readFile(dir / "dev" / "gm6.bytes"), before);
+    EXPECT_FALSE(fs::exists(dir / "dev" / "so6.bytes"));
+    EXPECT_NE(ctrl->mensaje->text.find("the board is empty"), std::string::npos) << ctrl->mensaje->text;
+    EXPECT_EQ(ctrl->mensaje->color, designer::kReportFailed);
+}
+
 TEST_F(SavingTest, WithoutADevelopmentDirectoryTheDesktopWritesUnderTheDataDirectory) {
     platform::files::developmentDirectory() = {};
     state::PlayMonitor::nivelActual = 7;
