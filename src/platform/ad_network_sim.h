@@ -141,6 +141,8 @@ public:
 
     // --- what happened, for tests and reports ---
     const SimulatedAdConfig& config() const { return config_; }
+    // Changes the networks' behaviour from now on (what is loading keeps its outcome).
+    void reconfigure(SimulatedAdConfig config) { config_ = std::move(config); }
     const std::string& sdkKey() const { return sdkKey_; }
     int loadRequests(AdFormat format) const;
     int shows(AdFormat format) const;
