@@ -7,10 +7,12 @@
 #include <filesystem>
 
 #include "app/frontend.h"
+#include "content/ads_content.h"
 #include "content/content.h"
 #include "content/monkey.h"
 #include "content/statics.h"
 #include "content/designer_screens.h"
+#include "platform/ad_network_sim.h"
 #include "platform/files.h"
 #include "platform/host_services.h"
 #include "platform/resources.h"
@@ -58,6 +60,31 @@ void setUpDirectories(const Options& o, platform::Runtime& rt, bool windowed) {
         rt.setPreferenceStore(std::make_unique<platform::PreferenceStore>(data / "preferences.txt"));
     }
     if (!o.devDir.empty()) platform::files::developmentDirectory() = platform::files::Directory(o.devDir);
+}
+
+// The ads of the run: on in a window, off headless unless --ads is given (so headless runs stay
+// the same from run to run and machine to machine); false (with a message) on a bad settings
+// file or option.
+bool setUpAds(const Options& o, platform::Runtime& rt, bool windowed) {
+    content::AdSetup setup;
+    setup.onByDefault = windowed;
+    setup.options = o.ads;
+    if (!o.adsSettings.empty()) {
+        auto bytes = platform::files::readFile(o.adsSettings);
+        if (!bytes) {
+            std::fprintf(stderr, "acequia: cannot read the ad settings %s\n", o.adsSettings.c_str());
+            return false;
+        }
+        setup.settingsText = std::string(bytes->begin(), bytes->end());
+    } else if (auto bytes = platform::files::dataDirectory().read("ads.settings")) {
+        setup.settingsText = std::string(bytes->begin(), bytes->end());
+    }
+    std::string why;
+    if (!content::setUpAds(rt, setup, &why)) {
+        std::fprintf(stderr, "acequia: %s\n", why.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -119,6 +146,7 @@ int runHeadless(const Options& o) {
     // Headless, sharing, pages, keeping awake and quitting are only recorded (and logged).
     auto hostRecord = platform::recordHostServices(rt);
     content::registerAll(rt);
+    if (!setUpAds(o, rt, false)) return 2;
 
     std::optional<platform::InputScript> script;
     if (!o.script.empty()) {
@@ -228,6 +256,7 @@ int runWindowed(const Options& o) {
     rt.input().setScreenSize({static_cast<float>(o.width), static_cast<float>(o.height)});
     setUpDirectories(o, rt, true);
     content::registerAll(rt);
+    if (!setUpAds(o, rt, true)) return 2;
     if (!startScreen(o, rt)) return 2;
     WindowOptions w;
     w.width = o.width;
@@ -280,6 +309,9 @@ std::string usage() {
            "  --size WxH              screen size, default 1280x720\n"
            "  --data-dir DIR          persistent data directory\n"
            "  --dev-dir DIR           development resource directory (level files tried first)\n"
+           "  --ads OPTIONS           simulated ads: off, on, or key=value,... (fill, latency, seed, ...);\n"
+           "                          headless runs have no ads unless this is given\n"
+           "  --ads-settings FILE     ad settings (default: ads.settings in the data directory)\n"
            "  --list-screens          print the screen names and exit\n"
            "  --list-levels           print the packaged levels (those with a solution get \"*\") and exit\n"
            "  --developer             developer mode: every world and level open\n"
@@ -349,6 +381,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (!value(o.dataDir)) return fail("--data-dir needs a directory");
         } else if (a == "--dev-dir") {
             if (!value(o.devDir)) return fail("--dev-dir needs a directory");
+        } else if (a == "--ads") {
+            platform::SimulatedAdConfig check;
+            std::string why;
+            if (!value(o.ads) || o.ads.empty()) return fail("--ads needs options, for example --ads fill=0.9,seed=7");
+            if (!platform::applySimulatedAdOptions(check, o.ads, &why)) return fail("--ads: " + why);
+        } else if (a == "--ads-settings") {
+            if (!value(o.adsSettings)) return fail("--ads-settings needs a file name");
         } else {
             return fail("unknown option " + a);
         }

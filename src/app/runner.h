@@ -31,6 +31,8 @@ struct Options {
     std::string script;          // scripted input file
     std::string dataDir;         // persistent data directory (headless default: none, in memory)
     std::string devDir;          // development resource directory
+    std::string ads;             // simulated ad network options ("off", "fill=0.9,seed=7", ...)
+    std::string adsSettings;     // the ad settings file (default: ads.settings in the data directory)
     float frameTime = 1.0f / 60.0f;
     std::optional<unsigned long long> monkey;  // random play with this seed
 };

@@ -9,10 +9,12 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "board/piece_setup.h"
 #include "board/play_controls.h"
+#include "content/ads_content.h"
 #include "content/board_hash.h"
 #include "content/content.h"
 #include "content/game_flow.h"
@@ -67,9 +69,16 @@ public:
         if (!cam || size.x <= 0 || size.y <= 0) return;
         const float halfV = cam->fieldOfView * platform::kDeg2Rad * 0.5f;
         const float halfH = std::atan(std::tan(halfV) * size.x / size.y);
+        // An ad banner across the top takes that part of the screen: the board is framed in what
+        // is left below it, the camera pitched up so the board's centre sits in its middle.
+        const float banner = std::clamp(adBannerHeight(runtime()) / size.y, 0.0f, 0.5f);
+        const float halfBelow = std::atan(std::tan(halfV) * (1.0f - banner));
+        if (!baseRotation_) baseRotation_ = node().localRotation();
+        const float pitch = std::atan(std::tan(halfV) * banner) * platform::kRad2Deg;
+        node().setLocalRotation(*baseRotation_ * platform::Quat::axisAngle({1, 0, 0}, -pitch));
         // Half the board's diagonal, and a margin for stacked blocks.
         const float radius = 10.0f * static_cast<float>(boardSize) * 1.3f + 8.0f;
-        const float distance = radius / std::sin(std::min(halfV, halfH)) * kTightness;
+        const float distance = radius / std::sin(std::min(halfBelow, halfH)) * kTightness;
         const Vec3 along = Vec3{0, kCameraHeight, -kCameraDistance}.normalized();
         node().setLocalPosition(along * distance);
     }
@@ -77,6 +86,7 @@ public:
 private:
     // The tilted board covers less of the view than its bounding sphere; frame it a bit tighter.
     static constexpr float kTightness = 0.8f;
+    std::optional<platform::Quat> baseRotation_;
 };
 
 // Lays out the floor cells and places the camera pivot for the board the loader built.
@@ -228,6 +238,7 @@ void buildGame(platform::Runtime& rt) {
     rt.createNode("GameFrames").add<GameFrames>();
     buildLook(rt);
     addGameMenus(rt);
+    addAdManager(rt);  // the run's ad manager, when this is the first screen to hold it
 }
 
 // Level k within its world for a global level number (the levels of the three worlds; any other

@@ -16,6 +16,14 @@ void Input::feedKey(Key k, bool down) {
 }
 void Input::feedScroll(float amount) { queue_.push_back({Event::Scroll, 0, false, {}, TouchPhase::Began, amount}); }
 
+void Input::withhold() {
+    std::fill(std::begin(down_), std::end(down_), false);
+    std::fill(std::begin(keyDown_), std::end(keyDown_), false);
+    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Began; });
+    scroll_ = 0;
+    consumed_ = true;
+}
+
 void Input::beginFrame() {
     std::fill(std::begin(down_), std::end(down_), false);
     std::fill(std::begin(up_), std::end(up_), false);

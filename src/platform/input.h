@@ -58,6 +58,10 @@ public:
     void feedKey(Key k, bool down);
     void feedScroll(float amount);
     void beginFrame();
+    // Hides this frame's presses (pointer buttons, keys, new touches, scroll) from everything that
+    // reads input after the call, and marks the pointer consumed: a full-screen overlay takes them.
+    // Held buttons and releases stay, so a gesture already under way can end.
+    void withhold();
     // Forgets held buttons and queued events (a screen switch keeps them; tests may not).
     void reset();
 
