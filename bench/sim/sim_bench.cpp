@@ -2,7 +2,8 @@
 // on the same inputs in the same run:
 //  - stable fluids at 128 x 128 and 512 x 512, 10 sweeps per solve, stirred every frame; the
 //    fields must be bit-identical after the check frames;
-//  - the lattice-Boltzmann channel at 256 x 64 and 1024 x 256 with a cylinder; populations and
+//  - the lattice-Boltzmann channel at 256 x 64 and 1024 x 256 with a cylinder (and 2048 x 1024,
+//    whose 150 MB of populations are far larger than the cache); populations and
 //    macroscopic fields must be bit-identical; million lattice updates per second, and the
 //    fraction of this machine's copy bandwidth reached at 72 bytes per update;
 //  - the height-field demos per frame at the screen's grid sizes.
@@ -179,7 +180,7 @@ void BM_LatticeReference(benchmark::State& state) {
 
 void BM_LatticeOurs(benchmark::State& state) {
     const int lx = static_cast<int>(state.range(0)), ly = static_cast<int>(state.range(1));
-    if (std::string why = checkLattice(lx, ly, lx >= 1024 ? 20 : 200); !why.empty()) {
+    if (std::string why = checkLattice(lx, ly, lx >= 2048 ? 4 : lx >= 1024 ? 20 : 200); !why.empty()) {
         state.SkipWithError(("fields differ from the reference: " + why).c_str());
         return;
     }
@@ -245,8 +246,8 @@ void BM_River(benchmark::State& state) {
 
 BENCHMARK(BM_FluidReference)->Arg(128)->Arg(512)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FluidOurs)->Arg(128)->Arg(512)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LatticeReference)->Args({256, 64})->Args({1024, 256})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LatticeOurs)->Args({256, 64})->Args({1024, 256})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LatticeReference)->Args({256, 64})->Args({1024, 256})->Args({2048, 1024})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LatticeOurs)->Args({256, 64})->Args({1024, 256})->Args({2048, 1024})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CopyBandwidth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ripples)->Arg(128)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Terrain)->Arg(128)->Unit(benchmark::kMicrosecond);
@@ -290,7 +291,7 @@ void printTable(const Collect& c) {
     const auto* copy = get("BM_CopyBandwidth");
     const double bw = copy ? copy->bytesPerSecond : 0;
     if (bw > 0) std::printf("  copy bandwidth: %.2f GB/s (read + write)\n", bw * 1e-9);
-    for (auto [x, y] : {std::pair{256, 64}, std::pair{1024, 256}}) {
+    for (auto [x, y] : {std::pair{256, 64}, std::pair{1024, 256}, std::pair{2048, 1024}}) {
         std::string args = std::to_string(x) + "/" + std::to_string(y);
         auto* r = get("BM_LatticeReference/" + args);
         auto* o = get("BM_LatticeOurs/" + args);

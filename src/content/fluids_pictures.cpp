@@ -48,7 +48,7 @@ std::shared_ptr<Picture> fluidFlow(int n) {
             // Inside the band the potential falls by a full grey step every few cells, so the
             // drive pushes to the right; outside it is flat.
             const float band = smooth(0.3f, 0.42f, y / s) * (1 - smooth(0.58f, 0.7f, y / s));
-            const float ramp = 0.5f + 0.45f * (1 - 2 * x / s);
+            const float ramp = 0.5f + 0.25f * (1 - 2 * x / s);
             p->setPixel(x, y, greyColor(0.5f + band * (ramp - 0.5f)));
         }
     return p;
@@ -91,18 +91,19 @@ std::shared_ptr<Picture> riverbed(int w, int h) {
             const float d = std::fabs(y - centre) / (h * 0.16f);
             // The bed falls from 0.22 grey at the spring to below the drain level at the left end.
             const float bed = 0.03f + 0.19f * fx;
-            const float bank = 0.6f + 0.1f * std::sin(x * 0.3f) * std::cos(y * 0.4f);
+            // Banks rise steadily away from the bed, so the film on them runs down into it.
+            const float bank = 0.45f + 0.3f * smooth(1.0f, 3.0f, d);
             p->setPixel(x, y, greyColor(bed + (bank - bed) * smooth(0.6f, 1.0f, d)));
         }
     return p;
 }
 
-std::shared_ptr<Picture> pickerColours(int n) {
-    auto p = make(n, n, {1, 1, 1, 1});
+std::shared_ptr<Picture> pickerColours(int w, int h) {
+    auto p = make(w, h, {1, 1, 1, 1});
     const Color palette[6] = {{0.95f, 0.3f, 0.25f, 1}, {0.98f, 0.75f, 0.2f, 1}, {0.3f, 0.8f, 0.4f, 1},
                               {0.2f, 0.6f, 0.95f, 1},  {0.6f, 0.35f, 0.9f, 1},  {0.95f, 0.95f, 0.95f, 1}};
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) p->setPixel(x, y, palette[(x + 2 * y) % 6]);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) p->setPixel(x, y, palette[(x + 2 * y) % 6]);
     p->filter = Picture::Filter::Point;
     return p;
 }

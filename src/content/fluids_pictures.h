@@ -11,12 +11,12 @@ namespace content::fluids {
 
 // Grid sizes (documented in docs/decisions/sim.md).
 constexpr int kFluidSize = 96;        // FluidSim, square
-constexpr int kTracerSize = 64;       // VelocityField, square
+constexpr int kTracerSize = 128;      // VelocityField, square
 constexpr int kChannelX = 256, kChannelY = 64;  // LatticeBoltzmann
 constexpr int kRippleSize = 128;      // LiquidRipples, square
 constexpr int kTerrainSize = 128;     // WaterOnTerrain, square
 constexpr int kRiverX = 160, kRiverY = 80;      // FluidFlow
-constexpr int kPickerSize = 8;        // TestBilin
+constexpr int kPickerX = 16, kPickerY = 6;      // TestBilin
 
 // A blank display picture of w x h (bilinear, clamped).
 std::shared_ptr<platform::Picture> display(int w, int h);
@@ -31,6 +31,6 @@ std::shared_ptr<platform::Picture> terrainRelief(int size);
 // High banks around a meandering bed that falls from the spring (right) to the drain (left).
 std::shared_ptr<platform::Picture> riverbed(int w, int h);
 // A small picture of bright colour blocks, sampled by the colour picker.
-std::shared_ptr<platform::Picture> pickerColours(int size);
+std::shared_ptr<platform::Picture> pickerColours(int w, int h);
 
 }  // namespace content::fluids

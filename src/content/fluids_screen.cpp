@@ -69,7 +69,7 @@ const Demo kDemos[] = {
     {"Channel", "Hold to drop floats into the flow"},
     {"Ripples", "Hold to make waves"},
     {"Terrain", "Hold to pour water on the hills"},
-    {"River", "Hold to add water; the right button pushes a mound into the bed"},
+    {"River", "Hold to pour; the right button pushes a mound into the bed"},
 };
 constexpr int kDemoCount = static_cast<int>(sizeof kDemos / sizeof kDemos[0]);
 
@@ -83,21 +83,30 @@ std::vector<Node*> buildDemos(Runtime& rt) {
     {
         Node& d = unitDisplay(rt, holder("FluidSim"), fluids::kFluidSize, fluids::kFluidSize);
         auto& s = d.add<sim::FluidSim>();
-        s.visc = 0.0001f;
-        s.volatilize = 0.00001f;
+        s.visc = 0.02f;
+        s.volatilize = 0.0f;
         s.border = fluids::fluidBorder(fluids::kFluidSize);
         s.flow = fluids::fluidFlow(fluids::kFluidSize);
     }
     unitDisplay(rt, holder("VelocityField"), fluids::kTracerSize, fluids::kTracerSize).add<sim::VelocityField>();
     {
         Node& h = holder("TestBilin");
-        Node& d = displayNode(rt, h, fluids::pickerColours(fluids::kPickerSize));
+        Node& d = displayNode(rt, h, fluids::pickerColours(fluids::kPickerX, fluids::kPickerY));
         Node& marker = rt.createNode("Picker", &h);
         marker.setRotation(platform::Quat::euler(90, 0, 0));
         marker.setPosition({2.5f, 1, 3.5f});
-        marker.setLocalScale({0.35f, 0.35f, 0.35f});
-        marker.add<platform::MeshRenderer>(platform::meshes::sphere(1, 12, 24),
-                                           std::make_shared<platform::Material>(platform::Color{1, 1, 1, 1}));
+        marker.setLocalScale({0.45f, 0.45f, 0.45f});
+        auto unlit = [](platform::Color c) {
+            auto m = std::make_shared<platform::Material>(c);
+            m->lit = false;
+            return m;
+        };
+        marker.add<platform::MeshRenderer>(platform::meshes::sphere(1, 12, 24), unlit({1, 1, 1, 1}));
+        // A white rim behind the marker, so its sampled colour stands out from the picture.
+        Node& rim = rt.createNode("Rim", &marker);
+        rim.setLocalPosition({0, 0, 0.6f});
+        rim.setLocalScale({1.3f, 1.3f, 0.2f});
+        rim.add<platform::MeshRenderer>(platform::meshes::sphere(1, 12, 24), unlit({1, 1, 1, 1}));
         d.add<sim::TestBilin>().picker = &marker;
     }
     {
@@ -121,19 +130,19 @@ void buildChooser(Runtime& rt, sim::GUIManager& gui) {
     auto& canvas = platform::widgets::canvas(rt, "FluidsCanvas");
     Node& root = canvas.node();
     Node& hintNode = rt.createNode("Hint", &root);
-    hintNode.add<platform::RectTransform>().place({0.5f, 0}, {0, 500}, {680, 60});
+    hintNode.add<platform::RectTransform>().place({0.5f, 0}, {0, 410}, {700, 50});
     auto& hint = hintNode.add<platform::Text>();
-    hint.fontSize = 26;
+    hint.fontSize = 25;
     hint.color = {0.85f, 0.9f, 1, 1};
     hint.text = kDemos[0].hint;
     platform::Text* hintText = &hint;
     const platform::Color idle{0.16f, 0.42f, 0.72f, 1}, reset{0.85f, 0.45f, 0.2f, 1};
     for (int i = 0; i <= kDemoCount; ++i) {
         const int col = i % 2, row = i / 2;
-        const Vec2 pos{(col == 0 ? -172.0f : 172.0f), 380.0f - 105.0f * row};
+        const Vec2 pos{(col == 0 ? -172.0f : 172.0f), 315.0f - 95.0f * row};
         const bool isReset = i == kDemoCount;
         auto& b = platform::widgets::button(root, isReset ? "Reset" : kDemos[i].button, {0.5f, 0}, pos,
-                                            {330, 88}, isReset ? reset : idle,
+                                            {330, 80}, isReset ? reset : idle,
                                             isReset ? "Reset" : kDemos[i].button, 32, {1, 1, 1, 1});
         if (isReset) {
             b.onClick.addListener(platform::callOperation(gui, "Reset"));

@@ -21,8 +21,119 @@ float feq(int k, float rho, float ux, float uy) {
 namespace {
 using namespace d2q9;
 constexpr int kOpposite[Q] = {0, 3, 4, 1, 2, 7, 8, 5, 6};
-constexpr float kD1 = 2.0f * cs2;        // 2 cs2
-constexpr float kD2 = 2.0f * cs2 * cs2;  // 2 cs2^2
+
+// The interior kernel: one node, or a few neighbouring nodes of a row, pulled from the previous
+// populations, their macroscopic quantities, and collision or bounce-back into the next
+// populations.
+struct RowPointers {
+    const float* s[9];  // each direction, shifted to the node its population streams from
+    float* g[9];
+    const float* solid;
+    float *density, *ux, *uy, *flag;
+};
+
+constexpr float kD1 = 2.0f * d2q9::cs2;              // 2 cs2
+constexpr float kD2 = 2.0f * d2q9::cs2 * d2q9::cs2;  // 2 cs2^2
+
+// Lanes of the interior kernel: plain floats, or four at a time where SSE2 is there. Both run the
+// same operations in the same order, so every lane gives the bits the scalar code gives.
+namespace lanes {
+struct Scalar {
+    using V = float;
+    using M = bool;
+    static constexpr int width = 1;
+    static V load(const float* p) { return *p; }
+    static void store(float* p, V v) { *p = v; }
+    static V splat(float f) { return f; }
+    static M nonZero(V a) { return a != 0.0f; }
+    static M less(V a, V b) { return a < b; }
+    static V select(M m, V a, V b) { return m ? a : b; }
+};
+#if defined(__SSE2__)
+struct Sse {
+    struct V {
+        __m128 v;
+        friend V operator+(V a, V b) { return {_mm_add_ps(a.v, b.v)}; }
+        friend V operator-(V a, V b) { return {_mm_sub_ps(a.v, b.v)}; }
+        friend V operator*(V a, V b) { return {_mm_mul_ps(a.v, b.v)}; }
+        friend V operator/(V a, V b) { return {_mm_div_ps(a.v, b.v)}; }
+    };
+    struct M {
+        __m128 m;
+    };
+    static constexpr int width = 4;
+    static V load(const float* p) { return {_mm_loadu_ps(p)}; }
+    static void store(float* p, V v) { _mm_storeu_ps(p, v.v); }
+    static V splat(float f) { return {_mm_set1_ps(f)}; }
+    static M nonZero(V a) { return {_mm_cmpneq_ps(a.v, _mm_setzero_ps())}; }
+    static M less(V a, V b) { return {_mm_cmplt_ps(a.v, b.v)}; }
+    static V select(M m, V a, V b) { return {_mm_or_ps(_mm_and_ps(m.m, a.v), _mm_andnot_ps(m.m, b.v))}; }
+};
+#endif
+#if defined(__SSE2__)
+using Wide = Sse;
+#else
+using Wide = Scalar;
+#endif
+}  // namespace lanes
+
+// Streaming (pull), macroscopic quantities, collision or bounce-back of the nodes x … x + width - 1.
+template <class L>
+inline void latticeKernel(const RowPointers& p, int x, float omega) {
+    using V = typename L::V;
+    using namespace d2q9;
+    const V t0 = L::load(p.s[0] + x), t1 = L::load(p.s[1] + x), t2 = L::load(p.s[2] + x), t3 = L::load(p.s[3] + x),
+            t4 = L::load(p.s[4] + x), t5 = L::load(p.s[5] + x), t6 = L::load(p.s[6] + x), t7 = L::load(p.s[7] + x),
+            t8 = L::load(p.s[8] + x);
+    const V one = L::splat(1.0f), om = L::splat(omega), c = L::splat(cs2), d1 = L::splat(kD1), d2 = L::splat(kD2);
+    const V rho = (((((((t0 + t1) + t2) + t3) + t4) + t5) + t6) + t7) + t8;
+    const V u = (((((t1 - t3) + t5) - t6) - t7) + t8) / rho;
+    const V v = (((((t2 - t4) + t5) + t6) - t7) - t8) / rho;
+    const V q = (u * u + v * v) / d1;
+    const V a1 = u / c, b1 = (u * u) / d2;
+    const V a2 = v / c, b2 = (v * v) / d2;
+    const V e5 = u + v, a5 = e5 / c, b5 = (e5 * e5) / d2;
+    const V e6 = v - u, a6 = e6 / c, b6 = (e6 * e6) / d2;
+    const V r0 = rho * L::splat(rt[0]), r1 = rho * L::splat(rt[1]), r5 = rho * L::splat(rt[5]);
+    const V n0 = t0 + om * (r0 * (one - q) - t0);
+    const V n1 = t1 + om * (r1 * (((one + a1) + b1) - q) - t1);
+    const V n3 = t3 + om * (r1 * (((one - a1) + b1) - q) - t3);
+    const V n2 = t2 + om * (r1 * (((one + a2) + b2) - q) - t2);
+    const V n4 = t4 + om * (r1 * (((one - a2) + b2) - q) - t4);
+    const V n5 = t5 + om * (r5 * (((one + a5) + b5) - q) - t5);
+    const V n7 = t7 + om * (r5 * (((one - a5) + b5) - q) - t7);
+    const V n6 = t6 + om * (r5 * (((one + a6) + b6) - q) - t6);
+    const V n8 = t8 + om * (r5 * (((one - a6) + b6) - q) - t8);
+    const V sum = (((((((n0 + n1) + n2) + n3) + n4) + n5) + n6) + n7) + n8;
+    const V so = L::load(p.solid + x);
+    const auto ob = L::nonZero(so);
+    const V zero = L::splat(0.0f);
+    const V least = L::select(L::less(rho, sum), rho, sum);
+    L::store(p.flag + x, L::select(L::less(least, zero), one - so, zero));
+    L::store(p.g[0] + x, L::select(ob, t0, n0));
+    L::store(p.g[1] + x, L::select(ob, t3, n1));
+    L::store(p.g[2] + x, L::select(ob, t4, n2));
+    L::store(p.g[3] + x, L::select(ob, t1, n3));
+    L::store(p.g[4] + x, L::select(ob, t2, n4));
+    L::store(p.g[5] + x, L::select(ob, t7, n5));
+    L::store(p.g[6] + x, L::select(ob, t8, n6));
+    L::store(p.g[7] + x, L::select(ob, t5, n7));
+    L::store(p.g[8] + x, L::select(ob, t6, n8));
+    L::store(p.density + x, L::select(ob, zero, rho));
+    L::store(p.ux + x, L::select(ob, zero, u));
+    L::store(p.uy + x, L::select(ob, zero, v));
+}
+
+
+// Nodes begin … end - 1 of a row: as many whole lanes of L as fit, then one node at a time.
+template <class L>
+inline void latticeRow(const RowPointers& p, int begin, int end, float omega) {
+    int x = begin;
+    for (; x + L::width <= end; x += L::width) latticeKernel<L>(p, x, omega);
+    for (; x < end; ++x) latticeKernel<lanes::Scalar>(p, x, omega);
+}
+
+
 
 inline float sum9(const float t[9]) {
     float s = 0;
@@ -33,13 +144,16 @@ inline float sum9(const float t[9]) {
 
 LatticeChannel::LatticeChannel(int lx, int ly, const std::function<bool(int, int)>& solid)
     : lx_(std::max(lx, 3)), ly_(std::max(ly, 3)), n_(static_cast<std::size_t>(lx_) * ly_) {
+    // Planes a whole number of pages apart would put the nine streams of a node on the same
+    // cache sets; staggering them by 40 floats keeps them apart.
+    stride_ = (n_ + 1023) / 1024 * 1024 + 40;
     ux0_ = 5.0f / static_cast<float>(ly_ - 1);
     density.assign(n_, 1.0f);
     ux.assign(n_, ux0_);
     uy.assign(n_, 0.0f);
     obst.assign(n_, 0);
     solid_.assign(n_, 0.0f);
-    cur_.resize(n_ * Q);
+    cur_.resize(stride_ * Q);
     for (int y = 0; y < ly_; ++y)
         for (int x = 0; x < lx_; ++x)
             if (solid && solid(x, y)) {
@@ -185,103 +299,10 @@ void LatticeChannel::exactRow(int y, bool& logged) {
     }
 }
 
-// Lanes of the interior kernel: plain floats, or four at a time where SSE2 is there. Both run the
-// same operations in the same order, so every lane gives the bits the scalar code gives.
-namespace lanes {
-struct Scalar {
-    using V = float;
-    using M = bool;
-    static constexpr int width = 1;
-    static V load(const float* p) { return *p; }
-    static void store(float* p, V v) { *p = v; }
-    static V splat(float f) { return f; }
-    static M nonZero(V a) { return a != 0.0f; }
-    static M less(V a, V b) { return a < b; }
-    static V select(M m, V a, V b) { return m ? a : b; }
-};
-#if defined(__SSE2__)
-struct Sse {
-    struct V {
-        __m128 v;
-        friend V operator+(V a, V b) { return {_mm_add_ps(a.v, b.v)}; }
-        friend V operator-(V a, V b) { return {_mm_sub_ps(a.v, b.v)}; }
-        friend V operator*(V a, V b) { return {_mm_mul_ps(a.v, b.v)}; }
-        friend V operator/(V a, V b) { return {_mm_div_ps(a.v, b.v)}; }
-    };
-    struct M {
-        __m128 m;
-    };
-    static constexpr int width = 4;
-    static V load(const float* p) { return {_mm_loadu_ps(p)}; }
-    static void store(float* p, V v) { _mm_storeu_ps(p, v.v); }
-    static V splat(float f) { return {_mm_set1_ps(f)}; }
-    static M nonZero(V a) { return {_mm_cmpneq_ps(a.v, _mm_setzero_ps())}; }
-    static M less(V a, V b) { return {_mm_cmplt_ps(a.v, b.v)}; }
-    static V select(M m, V a, V b) { return {_mm_or_ps(_mm_and_ps(m.m, a.v), _mm_andnot_ps(m.m, b.v))}; }
-};
-using Wide = Sse;
-#else
-using Wide = Scalar;
-#endif
-}  // namespace lanes
-
-struct RowPointers {
-    const float* s[9];  // each direction, shifted to the node its population streams from
-    float* g[9];
-    const float* solid;
-    float *density, *ux, *uy, *flag;
-};
-
-// Streaming (pull), macroscopic quantities, collision or bounce-back of the nodes x … x + width - 1.
-template <class L>
-inline void latticeKernel(const RowPointers& p, int x, float omega) {
-    using V = typename L::V;
-    const V t0 = L::load(p.s[0] + x), t1 = L::load(p.s[1] + x), t2 = L::load(p.s[2] + x), t3 = L::load(p.s[3] + x),
-            t4 = L::load(p.s[4] + x), t5 = L::load(p.s[5] + x), t6 = L::load(p.s[6] + x), t7 = L::load(p.s[7] + x),
-            t8 = L::load(p.s[8] + x);
-    const V one = L::splat(1.0f), om = L::splat(omega), c = L::splat(cs2), d1 = L::splat(kD1), d2 = L::splat(kD2);
-    const V rho = (((((((t0 + t1) + t2) + t3) + t4) + t5) + t6) + t7) + t8;
-    const V u = (((((t1 - t3) + t5) - t6) - t7) + t8) / rho;
-    const V v = (((((t2 - t4) + t5) + t6) - t7) - t8) / rho;
-    const V q = (u * u + v * v) / d1;
-    const V a1 = u / c, b1 = (u * u) / d2;
-    const V a2 = v / c, b2 = (v * v) / d2;
-    const V e5 = u + v, a5 = e5 / c, b5 = (e5 * e5) / d2;
-    const V e6 = v - u, a6 = e6 / c, b6 = (e6 * e6) / d2;
-    const V r0 = rho * L::splat(rt[0]), r1 = rho * L::splat(rt[1]), r5 = rho * L::splat(rt[5]);
-    const V n0 = t0 + om * (r0 * (one - q) - t0);
-    const V n1 = t1 + om * (r1 * (((one + a1) + b1) - q) - t1);
-    const V n3 = t3 + om * (r1 * (((one - a1) + b1) - q) - t3);
-    const V n2 = t2 + om * (r1 * (((one + a2) + b2) - q) - t2);
-    const V n4 = t4 + om * (r1 * (((one - a2) + b2) - q) - t4);
-    const V n5 = t5 + om * (r5 * (((one + a5) + b5) - q) - t5);
-    const V n7 = t7 + om * (r5 * (((one - a5) + b5) - q) - t7);
-    const V n6 = t6 + om * (r5 * (((one + a6) + b6) - q) - t6);
-    const V n8 = t8 + om * (r5 * (((one - a6) + b6) - q) - t8);
-    const V sum = (((((((n0 + n1) + n2) + n3) + n4) + n5) + n6) + n7) + n8;
-    const V so = L::load(p.solid + x);
-    const auto ob = L::nonZero(so);
-    const V zero = L::splat(0.0f);
-    const V least = L::select(L::less(rho, sum), rho, sum);
-    L::store(p.flag + x, L::select(L::less(least, zero), one - so, zero));
-    L::store(p.g[0] + x, L::select(ob, t0, n0));
-    L::store(p.g[1] + x, L::select(ob, t3, n1));
-    L::store(p.g[2] + x, L::select(ob, t4, n2));
-    L::store(p.g[3] + x, L::select(ob, t1, n3));
-    L::store(p.g[4] + x, L::select(ob, t2, n4));
-    L::store(p.g[5] + x, L::select(ob, t7, n5));
-    L::store(p.g[6] + x, L::select(ob, t8, n6));
-    L::store(p.g[7] + x, L::select(ob, t5, n7));
-    L::store(p.g[8] + x, L::select(ob, t6, n8));
-    L::store(p.density + x, L::select(ob, zero, rho));
-    L::store(p.ux + x, L::select(ob, zero, u));
-    L::store(p.uy + x, L::select(ob, zero, v));
-}
-
 // Interior nodes 1 … lx - 2 of row y straight from the previous populations. False when some
 // node's density went negative (the caller then redoes the row node by node).
 bool LatticeChannel::interiorRow(int y) {
-    const std::ptrdiff_t N = static_cast<std::ptrdiff_t>(n_), L = lx_;
+    const std::ptrdiff_t N = static_cast<std::ptrdiff_t>(stride_), L = lx_;
     const std::ptrdiff_t base = static_cast<std::ptrdiff_t>(node(0, y));
     RowPointers p;
     float* c = cur_.data();
@@ -295,10 +316,8 @@ bool LatticeChannel::interiorRow(int y) {
     p.uy = uy.data() + base;
     p.flag = rowFlags_.data();
     const int end = lx_ - 1;  // one past the last interior node
-    int x = 1;
-    for (; x + lanes::Wide::width <= end; x += lanes::Wide::width) latticeKernel<lanes::Wide>(p, x, omegaf);
-    for (; x < end; ++x) latticeKernel<lanes::Scalar>(p, x, omegaf);
-    for (x = 1; x < end; ++x)
+    latticeRow<lanes::Wide>(p, 1, end, omegaf);
+    for (int x = 1; x < end; ++x)
         if (rowFlags_[static_cast<std::size_t>(x)] != 0.0f) return false;
     return true;
 }

@@ -53,7 +53,7 @@ public:
     int step();
 
 private:
-    std::size_t plane(int k) const { return static_cast<std::size_t>(k) * n_; }
+    std::size_t plane(int k) const { return static_cast<std::size_t>(k) * stride_; }
     std::size_t node(int x, int y) const { return static_cast<std::size_t>(x) + static_cast<std::size_t>(lx_) * y; }
     void streamEdges();
     void edgeRules();
@@ -64,8 +64,9 @@ private:
 
     int lx_, ly_;
     std::size_t n_;
+    std::size_t stride_;  // floats from one direction's plane to the next (see the constructor)
     float ux0_;
-    std::vector<float> cur_, next_;  // populations, one plane of n_ per direction
+    std::vector<float> cur_, next_;  // populations, one plane per direction
     std::vector<float> ftemp_;       // streamed populations of the ring and the outlet's source column
     std::vector<float> solid_;       // obst as 0 / 1 for the interior kernel
     std::vector<float> rowFlags_;    // the interior kernel's negative-density marks of one row
