@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "platform/log.h"
@@ -29,7 +29,7 @@ struct RowPointers {
     const float* s[9];  // each direction, shifted to the node its population streams from
     float* g[9];
     const float* solid;
-    float *density, *ux, *uy, *flag;
+    float *density, *ux, *uy;
 };
 
 constexpr float kD1 = 2.0f * d2q9::cs2;              // 2 cs2
@@ -48,6 +48,11 @@ struct Scalar {
     static M nonZero(V a) { return a != 0.0f; }
     static M less(V a, V b) { return a < b; }
     static V select(M m, V a, V b) { return m ? a : b; }
+    static M either(M a, M b) { return a || b; }
+    // The second operand when either is NaN, as the SSE instruction.
+    static V min(V a, V b) { return a < b ? a : b; }
+    static M and_not(M a, M b) { return a && !b; }
+    static bool any(M m) { return m; }
 };
 #if defined(__SSE2__)
 struct Sse {
@@ -68,9 +73,11 @@ struct Sse {
     static M nonZero(V a) { return {_mm_cmpneq_ps(a.v, _mm_setzero_ps())}; }
     static M less(V a, V b) { return {_mm_cmplt_ps(a.v, b.v)}; }
     static V select(M m, V a, V b) { return {_mm_or_ps(_mm_and_ps(m.m, a.v), _mm_andnot_ps(m.m, b.v))}; }
+    static M either(M a, M b) { return {_mm_or_ps(a.m, b.m)}; }
+    static V min(V a, V b) { return {_mm_min_ps(a.v, b.v)}; }
+    static M and_not(M a, M b) { return {_mm_andnot_ps(b.m, a.m)}; }
+    static bool any(M m) { return _mm_movemask_ps(m.m) != 0; }
 };
-#endif
-#if defined(__SSE2__)
 using Wide = Sse;
 #else
 using Wide = Scalar;
@@ -78,8 +85,10 @@ using Wide = Scalar;
 }  // namespace lanes
 
 // Streaming (pull), macroscopic quantities, collision or bounce-back of the nodes x … x + width - 1.
-template <class L>
-inline void latticeKernel(const RowPointers& p, int x, float omega) {
+// Returns where a non-obstacle node's density, before or after the collision, went negative.
+// Without `Solids` the nodes are known to hold no obstacle.
+template <class L, bool Solids>
+inline typename L::M latticeKernel(const RowPointers& p, int x, float omega) {
     using V = typename L::V;
     using namespace d2q9;
     const V t0 = L::load(p.s[0] + x), t1 = L::load(p.s[1] + x), t2 = L::load(p.s[2] + x), t3 = L::load(p.s[3] + x),
@@ -104,33 +113,54 @@ inline void latticeKernel(const RowPointers& p, int x, float omega) {
     const V n7 = t7 + om * (r5 * (((one - a5) + b5) - q) - t7);
     const V n6 = t6 + om * (r5 * (((one + a6) + b6) - q) - t6);
     const V n8 = t8 + om * (r5 * (((one - a6) + b6) - q) - t8);
-    const V sum = (((((((n0 + n1) + n2) + n3) + n4) + n5) + n6) + n7) + n8;
-    const V so = L::load(p.solid + x);
-    const auto ob = L::nonZero(so);
+    // The new populations' sum can only be negative where one of them is: their least, with the
+    // density, marks the nodes that the row-by-row path then checks exactly.
+    const V least = L::min(L::min(L::min(L::min(n0, n1), L::min(n2, n3)), L::min(L::min(n4, n5), L::min(n6, n7))),
+                           L::min(n8, rho));
     const V zero = L::splat(0.0f);
-    const V least = L::select(L::less(rho, sum), rho, sum);
-    L::store(p.flag + x, L::select(L::less(least, zero), one - so, zero));
-    L::store(p.g[0] + x, L::select(ob, t0, n0));
-    L::store(p.g[1] + x, L::select(ob, t3, n1));
-    L::store(p.g[2] + x, L::select(ob, t4, n2));
-    L::store(p.g[3] + x, L::select(ob, t1, n3));
-    L::store(p.g[4] + x, L::select(ob, t2, n4));
-    L::store(p.g[5] + x, L::select(ob, t7, n5));
-    L::store(p.g[6] + x, L::select(ob, t8, n6));
-    L::store(p.g[7] + x, L::select(ob, t5, n7));
-    L::store(p.g[8] + x, L::select(ob, t6, n8));
-    L::store(p.density + x, L::select(ob, zero, rho));
-    L::store(p.ux + x, L::select(ob, zero, u));
-    L::store(p.uy + x, L::select(ob, zero, v));
+    if constexpr (!Solids) {
+        L::store(p.g[0] + x, n0);
+        L::store(p.g[1] + x, n1);
+        L::store(p.g[2] + x, n2);
+        L::store(p.g[3] + x, n3);
+        L::store(p.g[4] + x, n4);
+        L::store(p.g[5] + x, n5);
+        L::store(p.g[6] + x, n6);
+        L::store(p.g[7] + x, n7);
+        L::store(p.g[8] + x, n8);
+        L::store(p.density + x, rho);
+        L::store(p.ux + x, u);
+        L::store(p.uy + x, v);
+        return L::less(least, zero);
+    } else {
+        const auto ob = L::nonZero(L::load(p.solid + x));
+        L::store(p.g[0] + x, L::select(ob, t0, n0));
+        L::store(p.g[1] + x, L::select(ob, t3, n1));
+        L::store(p.g[2] + x, L::select(ob, t4, n2));
+        L::store(p.g[3] + x, L::select(ob, t1, n3));
+        L::store(p.g[4] + x, L::select(ob, t2, n4));
+        L::store(p.g[5] + x, L::select(ob, t7, n5));
+        L::store(p.g[6] + x, L::select(ob, t8, n6));
+        L::store(p.g[7] + x, L::select(ob, t5, n7));
+        L::store(p.g[8] + x, L::select(ob, t6, n8));
+        L::store(p.density + x, L::select(ob, zero, rho));
+        L::store(p.ux + x, L::select(ob, zero, u));
+        L::store(p.uy + x, L::select(ob, zero, v));
+        return L::and_not(L::less(least, zero), ob);
+    }
 }
 
 
 // Nodes begin … end - 1 of a row: as many whole lanes of L as fit, then one node at a time.
-template <class L>
-inline void latticeRow(const RowPointers& p, int begin, int end, float omega) {
+// False when some node's density went negative.
+template <class L, bool Solids>
+inline bool latticeRow(const RowPointers& p, int begin, int end, float omega) {
     int x = begin;
-    for (; x + L::width <= end; x += L::width) latticeKernel<L>(p, x, omega);
-    for (; x < end; ++x) latticeKernel<lanes::Scalar>(p, x, omega);
+    typename L::M negative = L::less(L::splat(0.0f), L::splat(0.0f));
+    for (; x + L::width <= end; x += L::width) negative = L::either(negative, latticeKernel<L, Solids>(p, x, omega));
+    bool bad = L::any(negative);
+    for (; x < end; ++x) bad |= latticeKernel<lanes::Scalar, Solids>(p, x, omega);
+    return !bad;
 }
 
 
@@ -153,33 +183,56 @@ LatticeChannel::LatticeChannel(int lx, int ly, const std::function<bool(int, int
     uy.assign(n_, 0.0f);
     obst.assign(n_, 0);
     solid_.assign(n_, 0.0f);
-    cur_.resize(stride_ * Q);
+    // Both buffers in one block, the second shifted half a page off the first, so a store into
+    // one never looks like it feeds a load from the other a whole number of pages away.
+    const std::size_t buffer = stride_ * Q;
+    pop_.assign(2 * buffer + kBufferShift, 0.0f);
+    curOff_ = 0;
+    nextOff_ = buffer + kBufferShift;
     for (int y = 0; y < ly_; ++y)
         for (int x = 0; x < lx_; ++x)
             if (solid && solid(x, y)) {
                 obst[node(x, y)] = 1;
                 solid_[node(x, y)] = 1.0f;
             }
-    for (int k = 0; k < Q; ++k) std::fill_n(cur_.begin() + static_cast<std::ptrdiff_t>(plane(k)), n_, feq(k, 1.0f, ux0_, 0.0f));
-    next_ = cur_;
-    ftemp_ = cur_;
-    rowFlags_.assign(static_cast<std::size_t>(lx_), 0.0f);
+    rowSolid_.assign(static_cast<std::size_t>(ly_), 0);
+    for (int y = 0; y < ly_; ++y)
+        for (int x = 1; x < lx_ - 1; ++x) rowSolid_[static_cast<std::size_t>(y)] |= obst[node(x, y)];
+    ringRowSolid_[0] = ringRowSolid_[1] = false;
+    for (int x = 0; x < lx_; ++x) {
+        ringRowSolid_[0] = ringRowSolid_[0] || obst[node(x, 0)];
+        ringRowSolid_[1] = ringRowSolid_[1] || obst[node(x, ly_ - 1)];
+    }
+    for (int k = 0; k < Q; ++k) {
+        const float f0 = feq(k, 1.0f, ux0_, 0.0f);
+        std::fill_n(cur() + plane(k), n_, f0);
+        std::fill_n(next() + plane(k), n_, f0);
+    }
+    ftemp_.assign(cur(), cur() + buffer);
 }
 
 // Streamed populations of one node into ftemp_ (those with no source inside keep their value).
 void LatticeChannel::pullEdge(int x, int y) {
     const std::size_t n = node(x, y);
-    ftemp_[n] = cur_[n];
+    ftemp_[n] = cur()[n];
     for (int k = 1; k < Q; ++k) {
         int sx = x - ex[k], sy = y - ey[k];
-        if (sx >= 0 && sx < lx_ && sy >= 0 && sy < ly_) ftemp_[plane(k) + n] = cur_[plane(k) + node(sx, sy)];
+        if (sx >= 0 && sx < lx_ && sy >= 0 && sy < ly_) ftemp_[plane(k) + n] = cur()[plane(k) + node(sx, sy)];
     }
 }
 
 void LatticeChannel::streamEdges() {
-    for (int x = 0; x < lx_; ++x) {
-        pullEdge(x, 0);
-        pullEdge(x, ly_ - 1);
+    // The bottom and top rows between their corners: a direction whose source row lies inside
+    // streams as one shifted copy of the row; the others keep their value.
+    for (int y : {0, ly_ - 1}) {
+        for (int k = 0; k < Q; ++k) {
+            const int sy = y - ey[k];
+            if (sy < 0 || sy >= ly_) continue;
+            const float* from = cur() + plane(k) + node(1 - ex[k], sy);
+            std::copy(from, from + (lx_ - 2), ftemp_.data() + plane(k) + node(1, y));
+        }
+        pullEdge(0, y);
+        pullEdge(lx_ - 1, y);
     }
     for (int y = 1; y < ly_ - 1; ++y) {
         pullEdge(0, y);
@@ -255,7 +308,7 @@ void LatticeChannel::gather(int x, int y, float t[9]) const {
     const std::size_t n = node(x, y);
     const bool edge = x == 0 || y == 0 || x == lx_ - 1 || y == ly_ - 1;
     for (int k = 0; k < Q; ++k)
-        t[k] = edge ? ftemp_[plane(k) + n] : cur_[plane(k) + node(x - ex[k], y - ey[k])];
+        t[k] = edge ? ftemp_[plane(k) + n] : cur()[plane(k) + node(x - ex[k], y - ey[k])];
 }
 
 // The passes one node at a time, in order along the row: the reference for rows where a density
@@ -270,7 +323,7 @@ void LatticeChannel::exactRow(int y, bool& logged) {
             density[n] = ux[n] = uy[n] = 0;
             const bool inner = x >= 1 && x <= lx_ - 2 && y >= 1 && y <= ly_ - 2;
             for (int k = 0; k < Q; ++k)
-                next_[plane(k) + n] = inner && k > 0 ? t[kOpposite[k]] : cur_[plane(k) + n];
+                next()[plane(k) + n] = inner && k > 0 ? t[kOpposite[k]] : cur()[plane(k) + n];
             continue;
         }
         float rho = sum9(t), sx = 0, sy = 0;
@@ -283,13 +336,13 @@ void LatticeChannel::exactRow(int y, bool& logged) {
         ux[n] = u;
         uy[n] = v;
         if (skipping) {
-            for (int k = 0; k < Q; ++k) next_[plane(k) + n] = cur_[plane(k) + n];
+            for (int k = 0; k < Q; ++k) next()[plane(k) + n] = cur()[plane(k) + n];
             continue;
         }
         float g[9];
         for (int k = 0; k < Q; ++k) {
             g[k] = t[k] + omegaf * (feq(k, rho, u, v) - t[k]);
-            next_[plane(k) + n] = g[k];
+            next()[plane(k) + n] = g[k];
         }
         if (rho < 0 || sum9(g) < 0) {
             platform::log::write("error: negative density");
@@ -299,70 +352,49 @@ void LatticeChannel::exactRow(int y, bool& logged) {
     }
 }
 
-// Interior nodes 1 … lx - 2 of row y straight from the previous populations. False when some
-// node's density went negative (the caller then redoes the row node by node).
-bool LatticeChannel::interiorRow(int y) {
+// Nodes begin … end - 1 of row y through the kernel: pulled from the previous populations
+// (`streamed` false, interior nodes only) or taken from the ring's streamed and boundary-ruled
+// populations (`streamed` true, ring nodes without obstacles). False when some node's density
+// went negative (the caller then redoes the row node by node).
+bool LatticeChannel::fastNodes(int y, int begin, int end, bool streamed) {
     const std::ptrdiff_t N = static_cast<std::ptrdiff_t>(stride_), L = lx_;
     const std::ptrdiff_t base = static_cast<std::ptrdiff_t>(node(0, y));
     RowPointers p;
-    float* c = cur_.data();
     for (int k = 0; k < Q; ++k) {
-        p.s[k] = c + k * N + base - ex[k] - ey[k] * L;
-        p.g[k] = next_.data() + k * N + base;
+        p.s[k] = streamed ? ftemp_.data() + k * N + base : cur() + k * N + base - ex[k] - ey[k] * L;
+        p.g[k] = next() + k * N + base;
     }
     p.solid = solid_.data() + base;
     p.density = density.data() + base;
     p.ux = ux.data() + base;
     p.uy = uy.data() + base;
-    p.flag = rowFlags_.data();
-    const int end = lx_ - 1;  // one past the last interior node
-    latticeRow<lanes::Wide>(p, 1, end, omegaf);
-    for (int x = 1; x < end; ++x)
-        if (rowFlags_[static_cast<std::size_t>(x)] != 0.0f) return false;
-    return true;
+    // Ring nodes come here only without obstacles; interior rows may hold some.
+    return !streamed && rowSolid_[static_cast<std::size_t>(y)] ? latticeRow<lanes::Wide, true>(p, begin, end, omegaf)
+                                                                 : latticeRow<lanes::Wide, false>(p, begin, end, omegaf);
 }
 
 int LatticeChannel::step() {
     streamEdges();
     edgeRules();
     int cut = 0;
-    for (int y = 0; y < ly_; ++y) {
-        bool logged = false;
-        if (y == 0 || y == ly_ - 1 || !interiorRow(y)) {
-            exactRow(y, logged);
+    const int X = lx_ - 1, Y = ly_ - 1;
+    for (int y = 0; y <= Y; ++y) {
+        // Obstacles on the ring are neither bounced nor collided: those rows go node by node.
+        bool fast;
+        if (y == 0 || y == Y) {
+            fast = !ringRowSolid_[y == 0 ? 0 : 1] && fastNodes(y, 0, lx_, true);
         } else {
-            // The row's two ring nodes; the interior went through the fast path.
-            for (int x : {0, lx_ - 1}) {
-                const std::size_t n = node(x, y);
-                float t[9];
-                gather(x, y, t);
-                if (obst[n]) {
-                    density[n] = ux[n] = uy[n] = 0;
-                    for (int k = 0; k < Q; ++k) next_[plane(k) + n] = cur_[plane(k) + n];
-                    continue;
-                }
-                float rho = sum9(t), sx = 0, sy = 0;
-                for (int k = 0; k < Q; ++k) {
-                    sx += t[k] * static_cast<float>(ex[k]);
-                    sy += t[k] * static_cast<float>(ey[k]);
-                }
-                const float u = sx / rho, v = sy / rho;
-                density[n] = rho;
-                ux[n] = u;
-                uy[n] = v;
-                float g[9];
-                for (int k = 0; k < Q; ++k) g[k] = next_[plane(k) + n] = t[k] + omegaf * (feq(k, rho, u, v) - t[k]);
-                if (rho < 0 || sum9(g) < 0) {
-                    // The right end of the row: cutting it short changes nothing; the left end
-                    // cuts the whole row, so the row is redone node by node.
-                    exactRow(y, logged);
-                    break;
-                }
-            }
+            fast = fastNodes(y, 1, X, false);
+            fast = fast && !obst[node(0, y)] && fastNodes(y, 0, 1, true);
+            fast = fast && !obst[node(X, y)] && fastNodes(y, X, lx_, true);
         }
-        cut += logged;
+        if (!fast) {
+            bool logged = false;
+            exactRow(y, logged);
+            cut += logged;
+        }
     }
-    std::swap(cur_, next_);
+    std::swap(curOff_, nextOff_);
     return cut;
 }
 

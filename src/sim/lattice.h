@@ -45,8 +45,8 @@ public:
     std::vector<std::uint8_t> obst;
 
     // Population k of node (x, y) after the last step (post-collision; bounced at obstacles).
-    float f(int x, int y, int k) const { return cur_[plane(k) + node(x, y)]; }
-    void setF(int x, int y, int k, float value) { cur_[plane(k) + node(x, y)] = value; }
+    float f(int x, int y, int k) const { return cur()[plane(k) + node(x, y)]; }
+    void setF(int x, int y, int k, float value) { cur()[plane(k) + node(x, y)] = value; }
 
     // One frame of the solver (everything but drawing). Returns the number of rows cut short by
     // a negative density (each logged once).
@@ -58,7 +58,7 @@ private:
     void streamEdges();
     void edgeRules();
     void pullEdge(int x, int y);
-    bool interiorRow(int y);
+    bool fastNodes(int y, int begin, int end, bool streamed);
     void exactRow(int y, bool& logged);
     void gather(int x, int y, float t[9]) const;
 
@@ -66,10 +66,16 @@ private:
     std::size_t n_;
     std::size_t stride_;  // floats from one direction's plane to the next (see the constructor)
     float ux0_;
-    std::vector<float> cur_, next_;  // populations, one plane per direction
+    static constexpr std::size_t kBufferShift = 512;
+    std::vector<float> pop_;  // this frame's and the next frame's populations, one plane per direction
+    std::size_t curOff_ = 0, nextOff_ = 0;
+    float* cur() { return pop_.data() + curOff_; }
+    const float* cur() const { return pop_.data() + curOff_; }
+    float* next() { return pop_.data() + nextOff_; }
     std::vector<float> ftemp_;       // streamed populations of the ring and the outlet's source column
     std::vector<float> solid_;       // obst as 0 / 1 for the interior kernel
-    std::vector<float> rowFlags_;    // the interior kernel's negative-density marks of one row
+    bool ringRowSolid_[2] = {false, false};  // the bottom and top rows hold obstacles
+    std::vector<std::uint8_t> rowSolid_;     // a row holds obstacles between its ends
 };
 
 }  // namespace sim
