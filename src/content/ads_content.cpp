@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "ads/manager.h"
@@ -301,6 +302,28 @@ platform::AttributionSdk* attributionSdk(platform::Runtime& rt) {
     AdServicesHolder* h = holderOf(rt);
     return h ? h->services.attribution.get() : nullptr;
 }
+
+namespace {
+
+// Keeps its widget below the banner: the widget's configured position, lowered by the banner's
+// height (in the canvas's reference units) while the banner is shown.
+class BelowAdBanner : public platform::Behaviour {
+public:
+    void onLateFrame() override {
+        auto* rect = node().get<platform::RectTransform>();
+        if (!rect) return;
+        if (!base_) base_ = rect->anchoredPosition;
+        const float lower = adBannerHeight(runtime()) > 0 ? kBannerHeight : 0;
+        rect->anchoredPosition = *base_ - Vec2{0, lower};
+    }
+
+private:
+    std::optional<Vec2> base_;
+};
+
+}  // namespace
+
+void keepBelowAdBanner(platform::Node& widget) { widget.add<BelowAdBanner>(); }
 
 float adBannerHeight(platform::Runtime& rt) {
     AdServicesHolder* h = holderOf(rt);

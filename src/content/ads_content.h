@@ -64,6 +64,10 @@ platform::SimulatedAdNetwork* simulatedAdNetwork(platform::Runtime& rt);
 // The attribution SDK of the run, or nullptr.
 platform::AttributionSdk* attributionSdk(platform::Runtime& rt);
 
+// Moves a top-anchored widget down by the banner's height while the banner is shown (and back
+// when it is not), so the banner never covers it.
+void keepBelowAdBanner(platform::Node& widget);
+
 // Screen pixels the banner takes at the top of the screen (0 while no banner is shown): the
 // board and the top bar are laid out below it.
 float adBannerHeight(platform::Runtime& rt);

@@ -1,6 +1,7 @@
 // The game screen's flow: controller, panels, hint, tutorial, environment and the dialog host.
 // Layout: widgets are authored for a 720 x 1280 reference that scales with both sides, so the
 // same panels fit portrait phones and landscape windows; every control is at least 96 units high.
+#include "content/ads_content.h"
 #include "content/game_flow.h"
 
 #include <cstdio>
@@ -80,6 +81,7 @@ void buildTopBar(Node& canvas, flow::PlayHelper& ph, flow::HintManager& hints) {
     rt.anchorMax = {1, 1};
     rt.pivot = {0.5f, 1};
     rt.sizeDelta = {0, 150};
+    keepBelowAdBanner(top);
 
     auto& pause = control(style::iconButton(top, "Pause", {0, 0.5f}, {90, 0}, Icon::Pause, Tone::Primary), ph, "Pause");
     auto& hint = control(style::iconButton(top, "Hint", {1, 0.5f}, {-90, 0}, Icon::Hint, Tone::Accent), hints, "Get");

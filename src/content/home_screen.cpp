@@ -6,6 +6,7 @@
 // The screen "SelLevel1" is the level grid on a screen of its own, with a way back home.
 #include <string>
 
+#include "content/ads_content.h"
 #include "content/game_flow.h"
 #include "content/level_grid.h"
 #include "content/menu_screens.h"
@@ -95,6 +96,7 @@ void buildBars(Home& h, Panel rate) {
 
     Node& left = rt.createNode("left", h.root);
     left.add<platform::RectTransform>().place({0, 1}, {24, -24}, {130, 520});
+    keepBelowAdBanner(left);
     auto& rateButton = style::iconButton(left, "RateButton", {0.5f, 1}, {0, 0}, Icon::Rate, Tone::Accent, 100);
     Node* ratePanel = rate.root;
     onClick(rateButton, *sm, [sm, ratePanel] {
@@ -329,6 +331,7 @@ void addPersistent(platform::Runtime& rt) {
 
 void buildHome(platform::Runtime& rt) {
     addPersistent(rt);
+    addAdManager(rt);  // the run's ad manager, when this is the first screen to hold it
     Home h;
     h.area = style::referenceArea(rt);
     h.portrait = h.area.y > h.area.x;
