@@ -93,3 +93,36 @@ TEST(AdsCli, TheAttributionFileHoldsTheRecordsOfTheRun) {
     EXPECT_EQ(r.out.find("tok-do-not-write"), std::string::npos);
     EXPECT_NE(r.out.find("Interstitial revenue paid"), std::string::npos) << "the level's completion shows one";
 }
+
+// The hint of a locked level through a rewarded video, end to end: with a network that always
+// fills the video plays to its end, the unlock is stored and the solution shows; with no fill
+// nothing is shown and nothing stored; a video closed early stores nothing.
+TEST(AdsCli, TheHintIsUnlockedOnlyByAVideoWatchedToTheEnd) {
+    struct Case {
+        const char* what;
+        const char* ads;
+        const char* script;
+        bool unlocked;
+        const char* says;  // a log line the run must write
+    };
+    const Case cases[] = {
+        {"watched", "fill=1", "hint-video.txt", true, "Rewarded ad received reward"},
+        {"no fill", "fill=0", "hint-no-video.txt", false, "Rewarded ad failed to load with error code: NoFill"},
+        {"closed early", "fill=1", "hint-video-closed-early.txt", false, "Rewarded ad dismissed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunDir dir(std::string("hint-") + c.ads);
+        auto r = runAcequia(std::string("--headless --level 2 --report --verbose --ads ") + c.ads + " --data-dir " +
+                            dir.path.string() + " --script " + ACEQUIA_TEST_DATA + "/" + c.script);
+        ASSERT_EQ(r.code, 0) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        const std::string prefs = dir.read("preferences.txt");
+        EXPECT_EQ(prefs.find("Solution-0-2 1") != std::string::npos, c.unlocked) << prefs;
+        EXPECT_EQ(r.out.find("\"panel\":\"hint\"") != std::string::npos, c.unlocked) << r.out;
+        EXPECT_EQ(r.out.find("Rewarded ad displayed") != std::string::npos, std::string(c.ads) == "fill=1") << r.out;
+        if (!c.unlocked) {
+            EXPECT_EQ(r.out.find("Rewarded ad received reward"), std::string::npos);
+        }
+    }
+}
