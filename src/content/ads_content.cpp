@@ -26,7 +26,7 @@ namespace palette = style::palette;
 
 constexpr int kAdCanvasOrder = 1000;      // over every panel of the game
 constexpr float kBannerHeight = 100;      // reference units: a 50-point banner on a phone
-constexpr Vec2 kBannerCreative{640, 92};
+constexpr Vec2 kBannerCreative{640, 80};
 constexpr Vec2 kMRecSize{600, 500};
 
 // The face colour of a network's creatives, so ads from different networks look different.
@@ -81,6 +81,8 @@ private:
     platform::Text* headline_ = nullptr;
     platform::Text* status_ = nullptr;
     platform::Image* creative_ = nullptr;
+    Node* body_ = nullptr;
+    Node* play_ = nullptr;
     Node* progress_ = nullptr;
     platform::RectTransform* progressFill_ = nullptr;
     Node* banner_ = nullptr;
@@ -108,8 +110,9 @@ void AdViews::buildFullscreen(Node& root) {
     creative_ = &style::card(s, "AdCreative", {0.5f, 0.5f}, {0, 10}, {600, 470}, palette::kCard);
     Node& c = creative_->node();
     headline_ = &style::text(c, "AdHeadline", "", {0.5f, 1}, {0, -40}, {540, 150}, 50, palette::kWhite, true);
-    style::text(c, "AdBody", "This is a test ad from the simulated network.", {0.5f, 0.5f}, {0, 10}, {520, 110}, 30,
-                palette::kWhite);
+    body_ = &style::text(c, "AdBody", "This is a test ad from the simulated network.", {0.5f, 0.5f}, {0, 10},
+                         {520, 110}, 30, palette::kWhite).node();
+    play_ = &style::icon(c, "AdPlay", style::Icon::Play, {0.5f, 0.5f}, {8, 16}, 120).node();
     auto& cta = style::button(c, "AdCallToAction", {0.5f, 0}, {0, 40}, "LEARN MORE", style::Tone::Accent, {360, 100});
     cta.onClick.addListener([this] { network_.clickShowing(); });
     // The top bar: "Ad" badge, the network's name, the countdown or the close control.
@@ -117,7 +120,7 @@ void AdViews::buildFullscreen(Node& root) {
     style::text(*s.children().back(), "AdBadgeText", "Ad", {0.5f, 0.5f}, {0, 0}, {72, 44}, 28, palette::kInk);
     networkText_ = &style::text(s, "AdNetwork", "", {0, 1}, {112, -28}, {420, 44}, 30, palette::kWhite, false,
                                 platform::TextAnchor::MiddleLeft);
-    status_ = &style::text(s, "AdStatus", "", {0.5f, 1}, {0, -110}, {600, 50}, 32, palette::kSun);
+    status_ = &style::text(s, "AdStatus", "", {0.5f, 1}, {0, -28}, {400, 44}, 32, palette::kSun);
     countdown_ = &style::card(s, "AdCountdown", {1, 1}, {-24, -20}, {84, 84}, {0.18f, 0.2f, 0.26f, 1}).node();
     countdownText_ = &style::text(*countdown_, "AdCountdownText", "", {0.5f, 0.5f}, {0, 0}, {84, 84}, 40, palette::kWhite);
     auto& close = style::iconButton(s, "AdClose", {1, 1}, {-24, -20}, style::Icon::Close, style::Tone::Neutral, 84);
@@ -183,6 +186,8 @@ void AdViews::refreshFullscreen() {
         setText(*status_, "");
     }
     setActive(*progress_, video);
+    setActive(*body_, !video);
+    setActive(*play_, video);
     const float done = ad->duration > 0 ? static_cast<float>(std::min(1.0, network_.showingElapsed() / ad->duration)) : 1.0f;
     progressFill_->anchorMax = {done, 1};
 }
