@@ -315,3 +315,15 @@ TEST_F(Screens, AFinishedWorldIsCongratulatedOnceAndTheBackKeyClosesIt) {
     home();
     EXPECT_FALSE(shown("congratulationPanel"));
 }
+
+TEST_F(Screens, TheTwentiethEasyLevelOpensMediumOnTheNextVisit) {
+    rt.prefs().setInt("EASY-Completed", 19);
+    home();
+    EXPECT_TRUE(manager().mLock->activeSelf());
+    // The level-complete sequence records level 20 (through the completion cache).
+    state::LevelButton::Completed(rt.prefs(), 0, 20);
+    EXPECT_TRUE(manager().mLock->activeSelf());  // this visit keeps its badge
+    home();
+    EXPECT_FALSE(manager().mLock->activeSelf());
+    EXPECT_TRUE(manager().hLock->activeSelf());
+}
