@@ -117,12 +117,13 @@ constexpr std::array<const char*, 9> kColourNames = {"none", "blue", "green", "p
 
 // Card sizes (reference units), the same in both shapes; only their places change.
 constexpr Vec2 kTabsSize{236, 528};
-constexpr Vec2 kPiecesSize{360, 400};
-constexpr Vec2 kOptionsSize{360, 122};
+constexpr Vec2 kPiecesSize{360, 384};
+constexpr Vec2 kOptionsSize{360, 154};
 constexpr float kTopBar = 100;
-constexpr float kStatus = 34;
-constexpr float kMessage = 26;
+constexpr float kStatus = 30;
+constexpr float kMessage = 24;
 constexpr float kMargin = 10;
+constexpr float kGap = 6;  // between the piece panel and the options
 
 struct Cards {
     platform::RectTransform *tabs = nullptr, *pieces = nullptr, *options = nullptr;
@@ -159,16 +160,17 @@ private:
             if (heading) heading->setActive(!portrait);
             if (portrait) {
                 cards.tabs->place({0, 0}, {kMargin, kMargin}, kTabsSize);
-                cards.pieces->place({0, 0}, {kMargin * 2 + kTabsSize.x, kMargin * 2 + kOptionsSize.y}, kPiecesSize);
+                cards.pieces->place({0, 0}, {kMargin * 2 + kTabsSize.x, kMargin + kGap + kOptionsSize.y}, kPiecesSize);
                 cards.options->place({0, 0}, {kMargin * 2 + kTabsSize.x, kMargin}, kOptionsSize);
             } else {
                 cards.tabs->place({0, 1}, {kMargin, -top}, kTabsSize);
                 cards.pieces->place({0, 1}, {kMargin * 2 + kTabsSize.x, -top}, kPiecesSize);
-                cards.options->place({0, 1}, {kMargin * 2 + kTabsSize.x, -(top + kPiecesSize.y + kMargin)},
+                cards.options->place({0, 1}, {kMargin * 2 + kTabsSize.x, -(top + kPiecesSize.y + kGap)},
                                      kOptionsSize);
             }
         }
-        if (portrait) freeArea = {0, kTabsSize.y + kMargin * 2, w, h - top};
+        const float paletteTop = std::max(kTabsSize.y, kOptionsSize.y + kGap + kPiecesSize.y) + kMargin * 2;
+        if (portrait) freeArea = {0, paletteTop, w, h - top};
         else freeArea = {kTabsSize.x + kPiecesSize.x + kMargin * 3, 0, w, h - top};
     }
 };
@@ -463,15 +465,15 @@ platform::RectTransform& buildPieces(Node& canvas, UIManagerScriptDesign& ctrl, 
         for (std::size_t k = 0; k < d.pieces.size(); ++k) {
             const std::string& piece = d.pieces[k];
             const float col = static_cast<float>(k % 4), row = static_cast<float>(k / 4);
-            auto& b = st::button(panel, "Pieza:" + piece, {0, 1}, {12 + col * 85, -44 - row * 88}, "",
-                                 st::Tone::Neutral, {80, 84});
+            auto& b = st::button(panel, "Pieza:" + piece, {0, 1}, {12 + col * 85, -42 - row * 84}, "",
+                                 st::Tone::Neutral, {80, 80});
             b.onClick.addListener(
                 platform::callOperation(ctrl, d.takesColour ? "IncluirPiezaColor2" : "IncluirPieza", piece));
-            auto& icon = st::icon(b.node(), "Dibujo", st::Icon::Star, {0.5f, 1}, {0, -4}, 44);
+            auto& icon = st::icon(b.node(), "Dibujo", st::Icon::Star, {0.5f, 1}, {0, -4}, 40);
             icon.node().get<platform::RectTransform>()->pivot = {0.5f, 1};
             icon.sprite = pieceIcon(piece);
             if (d.takesColour) look.goals.push_back({&icon, piece});
-            st::text(b.node(), "Texto", pieceCaption(piece), {0.5f, 0}, {0, 13}, {78, 18}, 14, st::palette::kInk)
+            st::text(b.node(), "Texto", pieceCaption(piece), {0.5f, 0}, {0, 12}, {78, 18}, 14, st::palette::kInk)
                 .wrap = false;
         }
         panel.setActive(d.op == "Normales");
@@ -517,7 +519,20 @@ platform::RectTransform& buildOptions(Node& canvas, UIManagerScriptDesign& ctrl,
             s.raycastTarget = false;
         }
     }
-    look.colourCaption = &st::text(card.node(), "Color", "", {0, 0}, {12, 4}, {340, 24}, 16, st::palette::kInkSoft,
+    // One texture for the whole board.
+    st::text(card.node(), "Tablero", "Board:", {0, 1}, {10, -100}, {62, 30}, 16, st::palette::kInkSoft, false,
+             platform::TextAnchor::MiddleLeft);
+    for (int n = 2; n <= 7; ++n) {
+        const std::string op = "t" + std::to_string(n) + "All";
+        auto& b = st::button(card.node(), op, {0, 1}, {74 + static_cast<float>(n - 2) * 47, -97},
+                             "T" + std::to_string(n), st::Tone::Primary, {44, 30});
+        if (auto* label = st::buttonLabel(b)) {
+            label->fontSize = 15;
+            label->wrap = false;
+        }
+        b.onClick.addListener(platform::callOperation(ctrl, op));
+    }
+    look.colourCaption = &st::text(card.node(), "Color", "", {0, 0}, {12, 3}, {340, 20}, 15, st::palette::kInkSoft,
                                    false, platform::TextAnchor::MiddleLeft);
     return *card.node().get<platform::RectTransform>();
 }

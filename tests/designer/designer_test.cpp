@@ -2,6 +2,8 @@
 // one texture for the whole board, navigation.
 #include "designer_fixture.h"
 
+#include <functional>
+
 #include "platform/log.h"
 
 namespace designer_test {
@@ -312,6 +314,49 @@ TEST_F(DesignerTest, MenuWithoutALevelSelectScreenStaysAndSaysSo) {
         EXPECT_TRUE(log.contains("level-select"));
     } else {
         EXPECT_EQ(rt.currentScreen(), "SelLevel1");
+    }
+}
+
+// The palette's widgets call the controller's operations (widget names as in designer_screens.h).
+TEST_F(DesignerTest, PaletteControlsReachTheirOperations) {
+    ASSERT_TRUE(rt.loadScreenNow("Levely5"));
+    rt.flushFirstRuns();
+    auto* c = UIManagerScriptDesign::me;
+    ASSERT_NE(c, nullptr);
+    auto click = [&](const char* name) {
+        for (const auto& n : rt.nodes())
+            if (n->isLive() && n->name() == name)
+                if (auto* b = n->get<platform::Button>()) {
+                    b->click();
+                    return true;
+                }
+        return false;
+    };
+    auto shown = [&](const char* name) {
+        for (const auto& n : rt.nodes())
+            if (n->name() == name) return n->isLive();
+        return false;
+    };
+    struct Case {
+        const char* widget;
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        {"board6x6", [&] { return c->board == 6; }},
+        {"PiezaFija", [&] { return c->piezaFija; }},
+        {"doTextura5", [&] { return c->textura5; }},
+        {"PiezaColor:3", [&] { return c->colorPieza == 3 && c->nombrePieza1 == "Z"; }},
+        {"Panel:Piedras", [&] { return shown("PanelPiedras") && !shown("PanelNormales"); }},
+        {"Pieza:PiedraCruz", [&] { return pieceNames() == std::vector<std::string>{"PiedraCruz(Clone)"}; }},
+        {"t2All", [&] { return flags(*pieces()[0], Family::ControlPieza).esTextura2 == false; }},
+        {"RotacionIzquierda", [&] { return board::RotateRequests::design.giroIzda; }},
+        {"Panel:CubetasB2", [&] { return shown("PanelCubetasB2"); }},
+        {"Pieza:CuFuenteH", [&] { return pieceNames().back() == "CuFuenteHCol3"; }},
+        {"BorrarPieza", [&] { return pieces().size() == 2; }},  // the 6 x 6 corner is empty
+    };
+    for (const Case& k : cases) {
+        ASSERT_TRUE(click(k.widget)) << k.widget;
+        EXPECT_TRUE(k.done()) << k.widget;
     }
 }
 
