@@ -120,7 +120,7 @@ void AdViews::buildFullscreen(Node& root) {
     style::text(*s.children().back(), "AdBadgeText", "Ad", {0.5f, 0.5f}, {0, 0}, {72, 44}, 28, palette::kInk);
     networkText_ = &style::text(s, "AdNetwork", "", {0, 1}, {112, -28}, {420, 44}, 30, palette::kWhite, false,
                                 platform::TextAnchor::MiddleLeft);
-    status_ = &style::text(s, "AdStatus", "", {0.5f, 1}, {0, -28}, {400, 44}, 32, palette::kSun);
+    status_ = &style::text(s, "AdStatus", "", {0.5f, 0}, {0, 34}, {400, 44}, 32, palette::kSun);
     countdown_ = &style::card(s, "AdCountdown", {1, 1}, {-24, -20}, {84, 84}, {0.18f, 0.2f, 0.26f, 1}).node();
     countdownText_ = &style::text(*countdown_, "AdCountdownText", "", {0.5f, 0.5f}, {0, 0}, {84, 84}, 40, palette::kWhite);
     auto& close = style::iconButton(s, "AdClose", {1, 1}, {-24, -20}, style::Icon::Close, style::Tone::Neutral, 84);

@@ -68,6 +68,10 @@ platform::AttributionSdk* attributionSdk(platform::Runtime& rt);
 // when it is not), so the banner never covers it.
 void keepBelowAdBanner(platform::Node& widget);
 
+// The older offer panels of the game screen, under its canvas: the solutions offer beside the
+// hint button (hidden by checkRewarded0 when it first runs) and the field holder checkRewarded.
+void addAdOfferPanels(platform::Runtime& rt, platform::Node& canvas);
+
 // Screen pixels the banner takes at the top of the screen (0 while no banner is shown): the
 // board and the top bar are laid out below it.
 float adBannerHeight(platform::Runtime& rt);

@@ -261,6 +261,7 @@ flow::PlayHelper& addGameFlow(platform::Runtime& rt, levels::SaveLoadManager& lo
     buildPausePanel(canvas.node(), ph);
     buildCompletePanel(canvas.node(), ph, refs);
     buildRatePanel(canvas.node(), ph);
+    addAdOfferPanels(rt, canvas.node());
 
     rt.createNode("EnvLoader").add<flow::EnvLoader>().environments = {"Entorno1", "Entorno2", "Entorno3"};
     return ph;

@@ -46,6 +46,17 @@ TEST(WebPageOptions, OnlyLevelAndScreenAreRead) {
     }
 }
 
+// The page may ask for simulated ads; options the network does not take are ignored.
+TEST(WebPageOptions, AdsOptionsAreCheckedBeforeUse) {
+    struct Case {
+        const char* query;
+        const char* ads;
+    } cases[] = {
+        {"?ads=on", "on"}, {"?level=2&ads=fill=0.9,seed=7", "fill=0.9,seed=7"}, {"?ads=fill=9", ""}, {"?ads=x", ""}, {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parseQuery(c.query).ads, c.ads) << c.query;
+}
+
 TEST(WebPageOptions, OnlyWebAddressesOpen) {
     struct Case {
         const char* url;

@@ -5,6 +5,7 @@
 
 #include "content/content.h"
 #include "content/next_drag.h"
+#include "platform/ad_network_sim.h"
 #include "platform/log.h"
 
 namespace app::web {
@@ -50,6 +51,11 @@ Options parseQuery(std::string_view query) {
             auto r = std::from_chars(v.data(), v.data() + v.size(), n);
             if (r.ec == std::errc{} && r.ptr == v.data() + v.size() && n > 0 && n < 100000) o.level = n;
             else platform::log::write("Ignored the page's level option: not a level number.");
+        } else if (auto a = valueOf(pair, "ads"); !a.empty()) {
+            platform::SimulatedAdConfig check;
+            std::string why;
+            if (platform::applySimulatedAdOptions(check, a, &why)) o.ads = std::string(a);
+            else platform::log::write("Ignored the page's ads option: " + why);
         } else if (auto s = valueOf(pair, "screen"); !s.empty()) {
             if (plainName(s)) o.screen = std::string(s);
             else platform::log::write("Ignored the page's screen option: not a screen name.");

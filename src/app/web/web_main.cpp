@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "app/web/web_hooks.h"
+#include "content/ads_content.h"
 #include "content/content.h"
 #include "platform/audio.h"
 #include "platform/files.h"
@@ -328,6 +329,12 @@ EMSCRIPTEN_KEEPALIVE int acequia_start(const char* query) {
     }
     updateSize();
     content::registerAll(web->rt);
+    // Simulated ads when the page asks for them (?ads=on, ?ads=fill=0.9,seed=7).
+    content::AdSetup ads;
+    ads.options = start.ads;
+    if (auto bytes = platform::files::dataDirectory().read("ads.settings"))
+        ads.settingsText = std::string(bytes->begin(), bytes->end());
+    if (!content::setUpAds(web->rt, ads, &why)) platform::log::write(why);
     platform::UiSystem::of(web->rt);
     installHostServices();
     startSound();
