@@ -56,7 +56,7 @@ public:
 class UIManagerScript2 : public platform::Behaviour {
 public:
     std::vector<platform::TemplateRef> levelTemplates;
-    // The list position used (1-based, as the level number; -1 before the first run).
+    // The list position used (counted from 0; -1 before the first run).
     int nivel = -1;
     void onFirstRun() override;
 };
