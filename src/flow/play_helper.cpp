@@ -125,8 +125,21 @@ void PlayHelper::Restart() {
     runtime().loadScreen(runtime().currentScreen());
 }
 
+// The board swap runs after this frame's physics steps: the pieces it removes stay live until the
+// end of the frame, and the new board must not meet them (their water would flow into it).
+void PlayHelper::swapBoard(bool toSolution) {
+    levels::SaveLoadManager* loader = slm;
+    if (!loader) return;
+    auto life = loader->lifeToken();
+    invokeLater(0, [loader, life, toSolution] {
+        if (life.expired()) return;
+        if (toSolution) loader->okSolution();
+        else loader->doSolucionLevel();
+    });
+}
+
 void PlayHelper::GetHint() {
-    if (slm) slm->okSolution();
+    swapBoard(true);
     show(pauseButtun, false);
     show(hintButton, false);
     show(hintCloseButtun, true);
@@ -134,7 +147,7 @@ void PlayHelper::GetHint() {
 }
 
 void PlayHelper::CloseHint() {
-    if (slm) slm->doSolucionLevel();
+    swapBoard(false);
     show(pauseButtun, true);
     show(hintButton, true);
     show(hintCloseButtun, false);

@@ -85,6 +85,7 @@ private:
     void timerStep();
     void backKeyStep();
     void goNext();
+    void swapBoard(bool toSolution);
     std::shared_ptr<platform::ScreenLoad> homeLoad_;
 };
 

@@ -125,10 +125,16 @@ TEST_F(GameFlow, TheHintBoardShowsTheSolutionUntilClosed) {
     EXPECT_EQ(field("panel"), "\"hint\"");
     frames(60);
     EXPECT_EQ(field("solved"), "false") << "the solution board is not counted";
+    EXPECT_EQ(field("markers"), "1") << "the solution board's basin has its water";
     press("CloseHint");
     EXPECT_EQ(field("solution"), "0");
     EXPECT_EQ(field("panel"), "\"none\"");
     EXPECT_EQ(rt->prefs().getInt("Solution-0-2", 0), 1);
+    // The player's own board comes back dry: the solution's water does not reach it.
+    frames(120);
+    EXPECT_EQ(field("markers"), "0");
+    EXPECT_EQ(field("solved"), "false");
+    EXPECT_EQ(field("state"), "0");
 }
 
 TEST_F(GameFlow, ALockedHintAsksThroughTheDialogHost) {
