@@ -1,6 +1,7 @@
 // "Fluids": the fluid demos, one at a time, large on a flat display node seen from above by an
 // orthographic camera, with a chooser (one button per demo, and reset) below them. Each demo
 // lies under a holder node of its own, which the chooser (sim::GUIManager) shows or hides.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -136,7 +137,13 @@ void buildChooser(Runtime& rt, sim::GUIManager& gui) {
     hint.color = {0.85f, 0.9f, 1, 1};
     hint.text = kDemos[0].hint;
     platform::Text* hintText = &hint;
-    const platform::Color idle{0.16f, 0.42f, 0.72f, 1}, reset{0.85f, 0.45f, 0.2f, 1};
+    const platform::Color idle{0.16f, 0.42f, 0.72f, 1}, active{0.2f, 0.68f, 0.86f, 1}, reset{0.85f, 0.45f, 0.2f, 1};
+    // The chosen demo's button stands out from the others.
+    auto choices = std::make_shared<std::vector<platform::Image*>>();
+    auto mark = [choices, idle, active](int chosen) {
+        for (std::size_t k = 0; k < choices->size(); ++k)
+            (*choices)[k]->color = static_cast<int>(k) == chosen ? active : idle;
+    };
     for (int i = 0; i <= kDemoCount; ++i) {
         const int col = i % 2, row = i / 2;
         const Vec2 pos{(col == 0 ? -172.0f : 172.0f), 315.0f - 95.0f * row};
@@ -149,9 +156,14 @@ void buildChooser(Runtime& rt, sim::GUIManager& gui) {
         } else {
             b.onClick.addListener(platform::callOperation(gui, "LoadObj", i));
             const char* text = kDemos[i].hint;
-            b.onClick.addListener([hintText, text] { hintText->text = text; });
+            b.onClick.addListener([hintText, text, mark, i] {
+                hintText->text = text;
+                mark(i);
+            });
+            choices->push_back(b.node().get<platform::Image>());
         }
     }
+    mark(0);
 }
 
 void buildFluids(Runtime& rt) {
