@@ -532,7 +532,7 @@ platform::RectTransform& buildOptions(Node& canvas, UIManagerScriptDesign& ctrl,
         }
         b.onClick.addListener(platform::callOperation(ctrl, op));
     }
-    look.colourCaption = &st::text(card.node(), "Color", "", {0, 0}, {12, 3}, {340, 20}, 15, st::palette::kInkSoft,
+    look.colourCaption = &st::text(card.node(), "Color", "", {0, 0}, {12, 10}, {340, 17}, 14, st::palette::kInkSoft,
                                    false, platform::TextAnchor::MiddleLeft);
     return *card.node().get<platform::RectTransform>();
 }

@@ -115,11 +115,12 @@ TEST(ControlRecta, FallingWaterCloneByDropClass) {
         // Lifted off the ground: the clone goes and the water visuals hide in that frame. Outlet
         // activations scheduled while it stood still show their spheres when they come due; once
         // the last has, the spheres stay hidden.
+        water::NodeRef cloneRef(clone);
         s.node->setPosition(s.node->position() + Vec3{0, 60, 0});
         s.frames();
         EXPECT_FALSE(s.relay->checkSuelo);
         EXPECT_FALSE(s.relay->fuente3_hay);
-        EXPECT_TRUE(clone->removalPending() || !clone->isLive());
+        EXPECT_FALSE(cloneRef);  // removed
         EXPECT_EQ(s.shown(s.agua), (Shown{false, false, false, false}));
         s.seconds(kEspera);
         EXPECT_EQ(s.shown(s.esfera), (Shown{false, false, false, false}));
