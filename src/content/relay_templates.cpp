@@ -105,7 +105,9 @@ void sides(board::RelayBase& r, Node& frame, std::array<bool, 4> enabled) {
         agua.setActive(false);
         *aguas[i] = &agua;
         Node& esfera = rt.createNode("esfera" + std::to_string(s), &frame);
-        esfera.setLocalPosition(out * 10.0f + Vec3{0, 3.3f, 0});
+        // Where the catalogue's outlets stand: 12 out at the root's height, inside the neighbour's
+        // inlet volume (8 from its centre).
+        esfera.setLocalPosition(out * 12.0f);
         esfera.setTag(water::colourTag(1));
         esfera.setLayer(water::objetoLayer());
         auto& v = esfera.add<platform::SphereVolume>();

@@ -71,6 +71,19 @@ INSTANTIATE_TEST_SUITE_P(Screens, DesignerCli,
                                            Build{"Levely5_7x7", 361, "build_7x7.txt", 6, "NY3ANY"}),
                          [](const auto& info) { return std::string(info.param.screen); });
 
+TEST(DesignerCliRelay, ARelayPlacedInTheDesignerCarriesWaterInTheGame) {
+    fs::path dev = fs::temp_directory_path() / ("acequia-designer-relay-" + std::to_string(::getpid()));
+    fs::remove_all(dev);
+    const std::string devArg = " --dev-dir " + dev.string();
+    auto built = runAcequia("--headless --screen Levely5 --level 122" + devArg + " --script " + data("relay_5x5.txt"));
+    ASSERT_EQ(built.code, 0) << built.out;
+    auto played = runAcequia("--headless" + devArg + " --level 122 --frames 300 --report");
+    ASSERT_EQ(played.code, 0) << played.out;
+    EXPECT_NE(played.out.find("\"pieces\":3"), std::string::npos) << played.out;
+    EXPECT_NE(played.out.find("\"solved\":true"), std::string::npos) << played.out;
+    fs::remove_all(dev);
+}
+
 TEST(DesignerCliOptions, ALevelGoesWithADesignerScreenOnly) {
     auto game = runAcequia("--headless --screen Game --level 3");
     EXPECT_EQ(game.code, 1) << game.out;
