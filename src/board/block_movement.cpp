@@ -138,6 +138,7 @@ void BlockMovment::doProcess1() {
         return;
     }
     Node* root = body->parent();
+    pickedFrom_ = root->position();
     planoGuia->setPosition(root->position() - Vec3{0, kGuideOffset, 0});
     planoGuia->setActive(true);
     MoviendoBloque = true;
@@ -327,6 +328,7 @@ void BlockMovment::doFijarPieza() {
     if (diferencia <= porcentajeDiferencia1) {
         root->setPosition(puntoFinal);
         finish();
+        if (PlayLinks::blockDropped) PlayLinks::blockDropped(*root, pickedFrom_, puntoFinal);
     }
 }
 

@@ -132,6 +132,7 @@ private:
     void endMove();
     Node* ensureMarker(Node*& marker, const char* name, bool hidden);
     bool movedBlock_ = false;  // this instance set MoviendoBloque
+    Vec3 pickedFrom_;          // where the carried block's root stood when it was picked
 };
 
 }  // namespace board

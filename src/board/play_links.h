@@ -6,6 +6,9 @@
 
 #include <functional>
 
+#include "platform/math.h"
+#include "platform/node.h"
+
 namespace board {
 
 struct PlayLinks {
@@ -17,6 +20,9 @@ struct PlayLinks {
     static inline std::function<void()> tutorialChange;
     // AudioHandler.PlaySound(slot): restarts the clip of the numbered sound slot.
     static inline std::function<void(int slot)> playSound;
+    // Called when a dragged block has settled: its root, where it was picked up and where it
+    // landed (root positions). The move history (undo) listens.
+    static inline std::function<void(platform::Node& root, platform::Vec3 from, platform::Vec3 to)> blockDropped;
     // Frame pacing request (vertical sync on/off, target frames per second).
     static inline std::function<void(bool vsync, int fps)> framePacing;
 
@@ -31,6 +37,7 @@ struct PlayLinks {
         dialogState = nullptr;
         tutorialChange = nullptr;
         playSound = nullptr;
+        blockDropped = nullptr;
         framePacing = nullptr;
     }
 };

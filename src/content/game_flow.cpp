@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "content/game_undo.h"
 #include "flow/hints.h"
 #include "flow/play_helper.h"
 #include "flow/titles.h"
@@ -262,6 +263,7 @@ flow::PlayHelper& addGameFlow(platform::Runtime& rt, levels::SaveLoadManager& lo
     buildCompletePanel(canvas.node(), ph, refs);
     buildRatePanel(canvas.node(), ph);
     addAdOfferPanels(rt, canvas.node());
+    addUndo(rt, ph, canvas.node());
 
     rt.createNode("EnvLoader").add<flow::EnvLoader>().environments = {"Entorno1", "Entorno2", "Entorno3"};
     return ph;
@@ -301,7 +303,7 @@ std::string flowReportFields(platform::Runtime& rt) {
     std::snprintf(buf, sizeof buf, ",\"state\":%d,\"panel\":\"%s\",\"paused\":%s,\"dialog\":%d,\"tutorial\":%d",
                   ph ? ph->state : 0, panel.c_str(), flow::PlayHelper::gamePaused ? "true" : "false",
                   flow::Confirmation::state, tutorial ? tutorial->settled_index : -1);
-    return buf;
+    return buf + undoReportFields(rt);
 }
 
 }  // namespace content

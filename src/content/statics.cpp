@@ -3,6 +3,7 @@
 #include "ads/statics.h"
 #include "board/statics.h"
 #include "designer/statics.h"
+#include "flow/undo.h"
 #include "levels/statics.h"
 #include "menus/statics.h"
 #include "state/statics.h"
@@ -19,6 +20,7 @@ void resetGame() {
     ads::resetStatics();
     menus::resetStatics();
     designer::resetStatics();
+    flow::resetUndoState();
 }
 
 }  // namespace content

@@ -7,6 +7,7 @@
 #include "flow/links.h"
 #include "flow/titles.h"
 #include "flow/tutorial.h"
+#include "flow/undo.h"
 #include "levels/loader.h"
 #include "platform/log.h"
 
@@ -122,6 +123,7 @@ void PlayHelper::Home() {
 
 void PlayHelper::Restart() {
     FlowLinks::call(FlowLinks::showInterstitial);
+    if (UndoManager::me) UndoManager::me->clear();  // a restarted level starts without its moves
     runtime().loadScreen(runtime().currentScreen());
 }
 
