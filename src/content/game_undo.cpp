@@ -92,9 +92,11 @@ void addUndo(platform::Runtime& rt, flow::PlayHelper& helper, Node& canvas) {
 
     // On the top bar, beside pause and hint.
     if (Node* top = helper.top) {
-        auto& undo = style::iconButton(*top, "Undo", {0, 1}, {140, -16}, style::Icon::Left, style::Tone::Neutral, 104);
+        // Inside pause and hint, which sit 90 units in from the sides.
+        const float inset = 90 + style::kIconButtonSize + 24;
+        auto& undo = style::iconButton(*top, "Undo", {0, 0.5f}, {inset, 0}, style::Icon::Left, style::Tone::Neutral, 104);
         undo.onClick.addListener(platform::callOperation(history, "Undo"));
-        auto& redo = style::iconButton(*top, "Redo", {1, 1}, {-140, -16}, style::Icon::Right, style::Tone::Neutral, 104);
+        auto& redo = style::iconButton(*top, "Redo", {1, 0.5f}, {-inset, 0}, style::Icon::Right, style::Tone::Neutral, 104);
         redo.onClick.addListener(platform::callOperation(history, "Redo"));
         display.undo = &undo;
         display.redo = &redo;
