@@ -41,7 +41,7 @@ namespace lanes {
 struct Scalar {
     using V = float;
     using M = bool;
-    static constexpr int width = 1;
+    [[maybe_unused]] static constexpr int width = 1;
     static V load(const float* p) { return *p; }
     static void store(float* p, V v) { *p = v; }
     static V splat(float f) { return f; }
