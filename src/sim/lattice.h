@@ -10,8 +10,9 @@
 // another. The implementation runs them as one pass over the lattice: interior nodes pull their
 // streamed populations straight from the previous frame's populations (kept one array per
 // direction) and collide in registers, writing the next frame's populations into a second
-// buffer; only the nodes of the outer ring (and the column the outlet copies) go through the
-// boundary rules one by one.
+// buffer. Only the nodes of the outer ring (and the column the outlet copies) are streamed into
+// ftemp and go through the boundary rules one by one; they then collide like the others. A row
+// with a negative density, or with obstacles on the ring, is done node by node.
 #pragma once
 
 #include <cstdint>
