@@ -323,6 +323,10 @@ bool SimulatedAdNetwork::closeShowing() {
     if (!showingClosable()) return false;
     Showing s = *showing_;
     showing_.reset();
+    // A video watched to its end reports its reward as the player closes it, right before the
+    // hidden event, so what the reward opens is not left running behind the ad.
+    if (s.rewardPaid)
+        queue(0, [this, s] { fullscreenEvents(s.format).rewardReceived.raise(s.adUnitId, {"hint", 1}, s.info); });
     queue(0, [this, s] { fullscreenEvents(s.format).hidden.raise(s.adUnitId, s.info); });
     return true;
 }
@@ -404,11 +408,8 @@ int SimulatedAdNetwork::shows(AdFormat format) const { return shows_[static_cast
 void SimulatedAdNetwork::update(double now) {
     now_ = std::max(now_, now);
     if (showing_ && showing_->format != AdFormat::Interstitial && !showing_->rewardPaid &&
-        showingElapsed() + 1e-9 >= showing_->duration) {
+        showingElapsed() + 1e-9 >= showing_->duration)
         showing_->rewardPaid = true;
-        Showing s = *showing_;
-        queue(0, [this, s] { fullscreenEvents(s.format).rewardReceived.raise(s.adUnitId, {"hint", 1}, s.info); });
-    }
     if (config_.autoClose && showing_ && (showing_->format == AdFormat::Interstitial || showing_->rewardPaid))
         closeShowing();
     // Deliver what was due before this update began, in due order; events queued while

@@ -14,7 +14,8 @@
 //    NoFill (NetworkError when every network failed);
 //  - a shown full-screen ad is consumed: it stays up for the player (`showing()`) with a
 //    countdown; its close control appears after `closeAfter` seconds; a rewarded ad pays its
-//    reward when its countdown ends; closing it (`closeShowing()`) raises the hidden event. The
+//    reward once its countdown has ended, reported when the player closes it (right before the
+//    hidden event); closing it earlier (`closeShowing()`) raises only the hidden event. The
 //    impression's revenue is paid when it is displayed;
 //  - a banner loads when created and reloads every `viewRefresh` seconds (also after a failure);
 //    a paid impression is counted for each load while the banner is shown. A show asked before
@@ -114,7 +115,7 @@ public:
         double started = 0;
         double duration = 0;    // countdown length
         double closeAfter = 0;  // close control shown from this many seconds in
-        bool rewardPaid = false;
+        bool rewardPaid = false;  // the countdown has ended: closing it reports the reward
     };
     const Showing* showing() const { return showing_ ? &*showing_ : nullptr; }
     double showingElapsed() const { return showing_ ? now_ - showing_->started : 0; }

@@ -144,11 +144,14 @@ TEST(AdsManager, RewardComesAtTheEndOfTheVideoAndTheCallbackStays) {
     ASSERT_TRUE(f.runUntil([&] { return f.network->isReady(AdFormat::Rewarded, m.settings.RewardedAdUnitId); }));
     m.ShowRewardedAd();
     f.run(f.network->config().rewardedSeconds - 1);
-    EXPECT_EQ(rewards, 0);
+    EXPECT_FALSE(f.network->showing()->rewardPaid);
     f.run(1.2);
+    EXPECT_TRUE(f.network->showing()->rewardPaid);
+    EXPECT_EQ(rewards, 0) << "reported as the player closes the video";
+    ASSERT_TRUE(f.network->closeShowing());
+    f.run(0.05);
     EXPECT_EQ(rewards, 1);
     EXPECT_TRUE(f.logs.contains("Rewarded ad received reward"));
-    ASSERT_TRUE(f.network->closeShowing());
     ASSERT_TRUE(f.runUntil([&] { return f.network->isReady(AdFormat::Rewarded, m.settings.RewardedAdUnitId); }));
     EXPECT_TRUE(f.logs.contains("Rewarded ad dismissed"));
     EXPECT_TRUE(static_cast<bool>(AdsLovingManager::onVideoSuccessReward));
