@@ -1,6 +1,8 @@
 // The in-game flow's links to the ad manager, the sound handler and the game screen's menu.
 #include "ads/manager.h"
+#include "content/ads_content.h"
 #include "content/game_flow.h"
+#include "platform/ad_network_sim.h"
 #include "flow/links.h"
 #include "menus/audio_handler.h"
 #include "menus/game_ui.h"
@@ -31,6 +33,10 @@ void wireFlowLinks(platform::Runtime& rt) {
     // The mixer is the sound handler's; without a handler there is no pause to release.
     FlowLinks::releaseAudioPause = [runtime] {
         if (menus::AudioHandler::instance) platform::AudioMixer::of(*runtime).setPaused(false);
+    };
+    FlowLinks::coveredByAd = [runtime] {
+        const platform::SimulatedAdNetwork* network = simulatedAdNetwork(*runtime);
+        return network && network->showing() != nullptr;
     };
     FlowLinks::nextLevel = [runtime] {
         if (auto* menu = runtime->findFirst<menus::UIManagerScript>()) menu->botonNextDown();

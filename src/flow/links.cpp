@@ -17,6 +17,7 @@ void FlowLinks::reset() {
     completeSound = nullptr;
     nextLevel = nullptr;
     leavingForHome = nullptr;
+    coveredByAd = nullptr;
 }
 
 std::string StorePage::url() {

@@ -34,12 +34,16 @@ struct FlowLinks {
     static inline std::function<void()> completeSound;
     // UIManagerScript.botonNextDown().
     static inline std::function<void()> nextLevel;
+    // Whether a full-screen ad covers the game now (the hint countdown waits meanwhile, as the game
+    // would be suspended under an ad on a phone).
+    static inline std::function<bool()> coveredByAd;
     // Called as the flow leaves the level for the home screen (the menus open their level grid).
     static inline std::function<void()> leavingForHome;
 
     static void call(const std::function<void()>& fn) {
         if (fn) fn();
     }
+    static bool adCovers() { return coveredByAd && coveredByAd(); }
     static void reset();
 };
 

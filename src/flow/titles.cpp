@@ -175,6 +175,9 @@ void Timer::onActivated() {
 }
 
 void Timer::onFrame() {
+    // The rewarded video that unlocked the hint may still cover the game: the hint's ten seconds
+    // start once the player sees the board.
+    if (FlowLinks::adCovers()) return;
     timer -= runtime().clock().realDeltaTime;
     if (timer > 0) showSeconds();
     else if (ph) ph->CloseHint();

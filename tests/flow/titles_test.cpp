@@ -174,6 +174,25 @@ TEST_F(Screens, CountdownShowsTheSecondsAndClosesTheHintAtTimeScaleZero) {
     EXPECT_EQ(seen, expected);
 }
 
+TEST_F(Screens, CountdownWaitsWhileAFullScreenAdCoversTheGame) {
+    bool covered = true;
+    flow::FlowLinks::coveredByAd = [&] { return covered; };
+    buildController();
+    Node& count = rt().createNode("Countdown", ph->hintCloseButtun);
+    auto& digits = count.add<platform::Text>();
+    count.add<flow::Timer>().ph = ph;
+    frames(1);
+    ph->GetHint();  // the reward arrives while the video is still up
+    seconds(12);
+    EXPECT_TRUE(shown(ph->hintCloseButtun));
+    EXPECT_EQ(digits.text, "10");
+    covered = false;
+    seconds(9.5f);
+    EXPECT_EQ(digits.text, "1");
+    seconds(0.6f);
+    EXPECT_FALSE(shown(ph->hintCloseButtun));
+}
+
 TEST_F(Screens, EnvironmentsComeInTurn) {
     std::vector<std::string> built;
     for (const char* name : {"EnvA", "EnvB", "EnvC"})
