@@ -15,7 +15,9 @@
 #include "board/piece_setup.h"
 #include "board/play_controls.h"
 #include "content/ads_content.h"
+#include "content/board_framing.h"
 #include "content/board_hash.h"
+#include "content/game_look.h"
 #include "content/content.h"
 #include "content/game_flow.h"
 #include "content/menu_screens.h"
@@ -57,9 +59,9 @@ public:
     }
 };
 
-// Keeps the whole board in view: moves the camera along its line of sight to the pivot so that
-// the board (with a few stack levels) fills the screen for its current shape, landscape or
-// portrait.
+// Keeps the whole board in view: places the camera along its line of sight to the pivot so that
+// the board (with a few stack levels) fits the screen's free area for its current shape,
+// landscape or portrait (content/board_framing.h).
 class BoardFraming : public platform::Behaviour {
 public:
     int boardSize = 5;
@@ -67,25 +69,17 @@ public:
         auto* cam = node().get<platform::Camera>();
         platform::Vec2 size = runtime().input().screenSize();
         if (!cam || size.x <= 0 || size.y <= 0) return;
-        const float halfV = cam->fieldOfView * platform::kDeg2Rad * 0.5f;
-        const float halfH = std::atan(std::tan(halfV) * size.x / size.y);
         // An ad banner across the top takes that part of the screen: the board is framed in what
-        // is left below it, the camera pitched up so the board's centre sits in its middle.
+        // is left below it (content/board_framing.h).
         const float banner = std::clamp(adBannerHeight(runtime()) / size.y, 0.0f, 0.5f);
-        const float halfBelow = std::atan(std::tan(halfV) * (1.0f - banner));
-        if (!baseRotation_) baseRotation_ = node().localRotation();
-        const float pitch = std::atan(std::tan(halfV) * banner) * platform::kRad2Deg;
-        node().setLocalRotation(*baseRotation_ * platform::Quat::axisAngle({1, 0, 0}, -pitch));
-        // Half the board's diagonal, and a margin for stacked blocks.
-        const float radius = 10.0f * static_cast<float>(boardSize) * 1.3f + 8.0f;
-        const float distance = radius / std::sin(std::min(halfBelow, halfH)) * kTightness;
         const Vec3 along = Vec3{0, kCameraHeight, -kCameraDistance}.normalized();
-        node().setLocalPosition(along * distance);
+        const Framing f = frameGameBoard(boardSize, cam->fieldOfView, size.x / size.y, along, banner);
+        if (!baseRotation_) baseRotation_ = node().localRotation();
+        node().setLocalRotation(*baseRotation_ * platform::Quat::axisAngle({1, 0, 0}, -f.pitch));
+        node().setLocalPosition(f.position(along));
     }
 
 private:
-    // The tilted board covers less of the view than its bounding sphere; frame it a bit tighter.
-    static constexpr float kTightness = 0.8f;
     std::optional<platform::Quat> baseRotation_;
 };
 
@@ -112,14 +106,11 @@ private:
         platform::Runtime& rt = runtime();
         Node& suelo = rt.createNode("Suelo");
         suelo.setActive(false);  // configured before its behaviour is created
-        auto grass = std::make_shared<platform::Material>(platform::Color{0.42f, 0.6f, 0.3f, 1}, "Suelo");
+        auto grass = boardFloor(1, boardSize, "Suelo");
         auto& config = suelo.add<board::ConfigSuelo>();
-        config.material1 =
-            std::make_shared<platform::Material>(platform::Color{0.42f, 0.6f, 0.3f, 1}, "Suelo1");
-        config.material2 =
-            std::make_shared<platform::Material>(platform::Color{0.62f, 0.52f, 0.36f, 1}, "Suelo2");
-        config.material3 =
-            std::make_shared<platform::Material>(platform::Color{0.55f, 0.55f, 0.6f, 1}, "Suelo3");
+        config.material1 = boardFloor(1, boardSize, "Suelo1");
+        config.material2 = boardFloor(2, boardSize, "Suelo2");
+        config.material3 = boardFloor(3, boardSize, "Suelo3");
         const float low = board::lowestCell(boardSize);
         const float span = 20.0f * static_cast<float>(boardSize);
         const float centre = low + 10.0f * static_cast<float>(boardSize - 1);
@@ -153,65 +144,10 @@ private:
         auto& c = cam.add<platform::Camera>();
         c.fieldOfView = 40.0f;
         cam.add<BoardFraming>().boardSize = boardSize;
-        Node& sun = rt.createNode("Sol");
-        sun.setRotation(platform::lookRotation(Vec3{0.4f, -1.0f, 0.6f}.normalized()));
-        sun.add<platform::Light>();
+        dressSun(rt.createNode("Sol"));
         return pivot;
     }
 };
-
-// An effect node: a few motes of one colour floating over the board, hidden until a look
-// behaviour shows it. The platform has no particle system; the motes stand in for one.
-Node& effectNode(platform::Runtime& rt, const std::string& name, platform::Color colour, float height) {
-    Node& fx = rt.createNode(name);
-    fx.setActive(false);
-    auto mesh = platform::meshes::sphere(0.6f, 4, 6);
-    auto look = std::make_shared<platform::Material>(colour, name);
-    constexpr float kSpots[6][2] = {{-40, 10}, {-10, 50}, {15, -30}, {35, 25}, {55, -5}, {5, 5}};
-    for (int i = 0; i < 6; ++i) {
-        Node& mote = rt.createNode("mota", &fx);
-        mote.setLocalPosition({kSpots[i][0], height + 4.0f * static_cast<float>(i % 3), kSpots[i][1]});
-        mote.add<platform::MeshRenderer>(mesh, look);
-    }
-    return fx;
-}
-
-// The level's random look: `ObjectColors` picks the backdrop's material (and the first piece's)
-// with its effect, `skyboxColorchange` the sky tint with its effect. The backdrop is a wide slab
-// under the floor, reaching past the largest board; the sky material is the screen's own.
-void buildLook(platform::Runtime& rt) {
-    using platform::Color;
-    platform::renderSettings().sky = platform::Material::makeSky();
-
-    Node& fondo = rt.createNode("Fondo");
-    fondo.setPosition({0, -1.5f, 0});
-    fondo.add<platform::MeshRenderer>(
-        platform::meshes::box({600, 1, 600}),
-        std::make_shared<platform::Material>(Color{0.25f, 0.3f, 0.35f, 1}, "Fondo"));
-
-    auto& colors = rt.createNode("ObjectColors").add<water::ObjectColors>();
-    colors.AllSceneObject = {&fondo};
-    const Color backdrops[3] = {{0.25f, 0.33f, 0.42f, 1}, {0.5f, 0.44f, 0.33f, 1}, {0.2f, 0.28f, 0.2f, 1}};
-    const Color motes[3] = {{0.95f, 0.9f, 0.4f, 1}, {0.85f, 0.45f, 0.2f, 1}, {0.7f, 0.95f, 0.6f, 1}};
-    for (int i = 0; i < 3; ++i) {
-        const std::string n = std::to_string(i + 1);
-        colors.objectMat.push_back(std::make_shared<platform::Material>(backdrops[i], "Fondo" + n));
-        colors.allParticle.push_back(&effectNode(rt, "Particulas" + n, motes[i], 20.0f));
-    }
-    // The first piece of the record the loader read last.
-    colors.primeraPieza = [] {
-        const auto* loader = levels::SaveLoadManager::instance;
-        return loader && !loader->save.pieza.empty() ? loader->save.pieza.front() : std::string();
-    };
-
-    auto& sky = rt.createNode("skyboxColorchange").add<water::skyboxColorchange>();
-    const Color tints[3] = {{0.5f, 0.52f, 0.6f, 1}, {0.6f, 0.52f, 0.42f, 1}, {0.42f, 0.5f, 0.62f, 1}};
-    const Color sparkles[3] = {{1, 1, 1, 1}, {1, 0.8f, 0.6f, 1}, {0.7f, 0.85f, 1, 1}};
-    for (int i = 0; i < 3; ++i) {
-        sky.allcolor.push_back(tints[i]);
-        sky.particles.push_back(&effectNode(rt, "Destellos" + std::to_string(i + 1), sparkles[i], 45.0f));
-    }
-}
 
 // The rotation-help overlay: a band near the bottom of the screen that neither takes presses nor
 // hides the board. The level monitor shows or hides it; the first turn of the board hides it.
@@ -236,7 +172,7 @@ void buildGame(platform::Runtime& rt) {
     addGameFlow(rt, loader, &rotationHelp);
     rt.createNode("Tablero").add<GameBoard>();
     rt.createNode("GameFrames").add<GameFrames>();
-    buildLook(rt);
+    buildGameLook(rt);
     addGameMenus(rt);
     addAdManager(rt);  // the run's ad manager, when this is the first screen to hold it
 }

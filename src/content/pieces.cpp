@@ -8,7 +8,10 @@
 #include <memory>
 
 #include "board/piece_setup.h"
+#include "content/look.h"
 #include "content/registry.h"
+#include "levels/family_piece.h"
+#include "state/level_state.h"
 #include "platform/collision.h"
 #include "platform/render.h"
 
@@ -33,12 +36,13 @@ constexpr float kTop = 0.3f;
 constexpr float kMeshBottom = 0.024f;
 constexpr float kMeshTop = kTop - kBodyBase;
 struct Shared {
-    std::shared_ptr<platform::Mesh> body, slab, rim, disc, pillar, plant, smallPlant, top, brick;
+    std::shared_ptr<platform::Mesh> body, slab, pillar, brick;
     std::map<std::string, std::shared_ptr<platform::Mesh>> channels;
     std::map<std::string, board::MaterialFields> dress;
     std::map<std::string, std::shared_ptr<Material>> base;  // the template's own look per dress
-    std::shared_ptr<Material> rimFijo, discBase, plantGreen, flower, plain;
-    std::array<std::shared_ptr<Material>, 4> discs;
+    std::shared_ptr<platform::Mesh> spout, basinRim, basinC, target, bush, flowers, climber, smallClimber, tufts;
+    std::shared_ptr<Material> rimFijo, discBase, plantGreen, flower, berry, plain;
+    std::array<std::shared_ptr<Material>, 4> discs, pools;
 };
 
 std::shared_ptr<platform::Mesh> offsetMesh(const std::shared_ptr<platform::Mesh>& m, Vec3 offset) {
@@ -48,21 +52,20 @@ std::shared_ptr<platform::Mesh> offsetMesh(const std::shared_ptr<platform::Mesh>
     return out;
 }
 
-Color scaled(Color c, float f) {
-    return {c.r * f, c.g * f, c.b * f, c.a};
+board::MaterialFields dressMaterials(const std::string& dress) {
+    board::MaterialFields m;
+    m.materialFijo = look::dress(dress, 1);
+    m.materialTextura2 = look::dress(dress, 2);
+    m.materialTextura3 = look::dress(dress, 3);
+    m.materialTextura4 = look::dress(dress, 4);
+    m.materialTextura5 = look::dress(dress, 5);
+    m.materialTextura6 = look::dress(dress, 6);
+    return m;
 }
 
-board::MaterialFields dressMaterials(const std::string& dress, Color base) {
-    auto mat = [&](const std::string& suffix, Color c) {
-        return std::make_shared<Material>(c, dress + suffix);
-    };
-    board::MaterialFields m;
-    m.materialFijo = mat("Fijo", scaled(base, 0.7f));
-    m.materialTextura2 = mat("Textura2", scaled(base, 0.85f));
-    m.materialTextura3 = mat("Textura3", scaled(base, 1.1f));
-    m.materialTextura4 = mat("Textura4", {base.g, base.r, base.b, 1});
-    m.materialTextura5 = mat("Textura5", {base.b, base.g, base.r, 1});
-    m.materialTextura6 = mat("Textura6", {base.r, base.b, base.g, 1});
+std::shared_ptr<Material> colourMaterial(Color c, const std::string& name) {
+    auto m = std::make_shared<Material>(c, name);
+    m->specular = 0.25f;
     return m;
 }
 
@@ -72,38 +75,41 @@ const Shared& shared() {
         x.body = offsetMesh(platform::meshes::box({2, kMeshTop - kMeshBottom, 2}),
                             {0, (kMeshTop + kMeshBottom) / 2, 0});
         x.slab = offsetMesh(platform::meshes::box({2, 0.08f, 2}), {0, kMeshTop - 0.04f, 0});
-        x.rim = offsetMesh(platform::meshes::box({2.02f, 0.1f, 2.02f}), {0, kMeshTop, 0});
-        x.disc = platform::meshes::cylinder(0.35f, 0.05f, 24);
         x.pillar = platform::meshes::cylinder(0.15f, 0.7f, 12);
-        // Plants face +z before their turn, so a side plant turned towards its side faces outwards;
-        // the grass top lies in the xy plane so that its turn of -90 about x lays it flat.
-        auto facePlusZ = [](const std::shared_ptr<platform::Mesh>& m, platform::Quat q) {
-            auto out = std::make_shared<platform::Mesh>();
-            out->append(*m, platform::Mat4::trs({}, q, {1, 1, 1}));
-            return out;
-        };
-        x.plant = facePlusZ(platform::meshes::quad(1.6f, 0.3f), platform::Quat::euler(0, 180, 0));
-        x.smallPlant = facePlusZ(platform::meshes::quad(0.16f, 0.05f), platform::Quat::euler(0, 180, 0));
-        x.top = facePlusZ(platform::meshes::plane(0.9f, 0.9f), platform::Quat::euler(90, 0, 0));
         x.brick = offsetMesh(platform::meshes::box({2, 0.792f, 0.5f}), kBodyCenter);
-        const std::array<std::pair<const char*, Color>, 5> dresses = {{{"Hierba", {0.35f, 0.62f, 0.25f, 1}},
-                                                                       {"Piedra", {0.6f, 0.6f, 0.58f, 1}},
-                                                                       {"Tierra", {0.55f, 0.4f, 0.25f, 1}},
-                                                                       {"Ladrillo", {0.65f, 0.3f, 0.2f, 1}},
-                                                                       {"Bloque", {0.45f, 0.55f, 0.35f, 1}}}};
-        for (auto [name, colour] : dresses) {
-            x.dress[name] = dressMaterials(name, colour);
-            x.base[name] = std::make_shared<Material>(colour, name);
+        for (const char* name : {"Hierba", "Piedra", "Tierra", "Ladrillo", "Bloque"}) {
+            x.dress[name] = dressMaterials(name);
+            x.base[name] = look::dress(name, 0);
         }
-        x.rimFijo = std::make_shared<Material>(Color{0.4f, 0.4f, 0.42f, 1}, "CubetaBordeFijo");
-        x.discBase = std::make_shared<Material>(Color{0.9f, 0.9f, 0.9f, 1}, "DiscoBase");
-        const std::array<Color, 4> water = {Color{0.2f, 0.4f, 0.95f, 1}, Color{0.2f, 0.8f, 0.3f, 1},
-                                            Color{0.6f, 0.3f, 0.9f, 1}, Color{0.9f, 0.2f, 0.2f, 1}};
-        for (int i = 0; i < 4; ++i)
-            x.discs[i] = std::make_shared<Material>(water[i], "Disco" + std::to_string(i + 1));
-        x.plantGreen = std::make_shared<Material>(Color{0.2f, 0.55f, 0.2f, 1}, "Planta");
-        x.flower = std::make_shared<Material>(Color{0.95f, 0.8f, 0.3f, 1}, "Flor");
-        x.plain = std::make_shared<Material>(Color{0.8f, 0.8f, 0.8f, 1}, "Base");
+        x.rimFijo = colourMaterial(Color{0.36f, 0.36f, 0.38f, 1}, "CubetaBordeFijo");
+        x.discBase = colourMaterial(Color{0.92f, 0.92f, 0.9f, 1}, "DiscoBase");
+        for (int i = 0; i < 4; ++i) {
+            const Color c = look::markColour(i + 1);
+            x.discs[i] = colourMaterial(c, "Disco" + std::to_string(i + 1));
+            x.pools[i] = colourMaterial({c.r * 0.45f, c.g * 0.45f, c.b * 0.45f, 1}, "Poza" + std::to_string(i + 1));
+        }
+        x.plantGreen = colourMaterial(Color{0.16f, 0.5f, 0.18f, 1}, "Planta");
+        x.plantGreen->specular = 0.1f;
+        x.flower = colourMaterial(Color{1.0f, 0.82f, 0.25f, 1}, "Flor");
+        x.berry = colourMaterial(Color{0.95f, 0.45f, 0.6f, 1}, "Baya");
+        x.plain = look::troughStone();
+        x.spout = look::shapes::spout();
+        x.basinRim = look::shapes::basinRim(kMeshTop);
+        x.target = look::shapes::target();
+        {
+            // A basin of one colour all through: the block with its rim and pool in one mesh.
+            auto m = std::make_shared<platform::Mesh>(*x.body);
+            m->submeshes = {{0, static_cast<std::uint32_t>(m->indices.size())}};
+            const auto first = static_cast<std::uint32_t>(m->indices.size());
+            m->append(*x.basinRim, platform::Mat4::identity());
+            m->submeshes.push_back({first, static_cast<std::uint32_t>(m->indices.size()) - first});
+            x.basinC = m;
+        }
+        x.bush = look::shapes::bush();
+        x.flowers = look::shapes::flowers();
+        x.climber = look::shapes::climber();
+        x.smallClimber = look::shapes::smallClimber();
+        x.tufts = look::shapes::grassTufts();
         return x;
     }();
     return s;
@@ -153,6 +159,41 @@ void trough(Node& root, unsigned sides) {
 void pieceRoot(Node& root) {
     root.setTag("Pieza");
     root.setLocalScale({10, 10, 10});
+}
+
+// Once the set-up has chosen the piece's materials, draws a piece that cannot be moved in the
+// anchored look of the same materials: in play, every piece whose body is off the pick layer;
+// in the designer, every fixed one. Drawing only: the materials keep their names.
+class AnchoredLook : public platform::Behaviour {
+public:
+    Node* pick = nullptr;                      // the body dragging would pick up
+    std::vector<Node*> dressed;                // nodes whose renderer wears the dress
+    const levels::FamilyPiece* piece = nullptr;  // the flags, where the piece has them
+
+    void onFirstRun() override {
+        if (!anchoredNow()) return;
+        for (Node* n : dressed) {
+            auto* r = n ? n->get<MeshRenderer>() : nullptr;
+            if (!r) continue;
+            auto mats = r->sharedMaterials();
+            for (auto& m : mats) m = look::anchored(m);
+            r->setSharedMaterials(std::move(mats));
+        }
+    }
+
+private:
+    bool anchoredNow() const {
+        if (piece && piece->familyFlags().esPiezaFija) return true;
+        return state::SelectLevel::var_design == 0 && (!pick || pick->layer() != board::layerOf("bloque"));
+    }
+};
+
+// Adds the anchored look after the set-up behaviour, so it runs after the set-up's first run.
+void anchorLook(Node& root, Node* pick, std::vector<Node*> dressed, const levels::FamilyPiece* piece) {
+    auto& a = root.add<AnchoredLook>();
+    a.pick = pick;
+    a.dressed = std::move(dressed);
+    a.piece = piece;
 }
 
 template <class T>
@@ -211,6 +252,7 @@ void defineChannel(platform::Runtime& rt, const std::string& prefix, const std::
         b.dirCentro1 = s.dir[0], b.dirCentro2 = s.dir[1], b.dirCentro3 = s.dir[2], b.dirCentro4 = s.dir[3];
         materials(b, dress);
         plants(b, root.runtime());
+        anchorLook(root, &objeto, {&objeto}, &b);
     });
 }
 
@@ -234,7 +276,8 @@ void defineFountain(platform::Runtime& rt, const std::string& word, const std::s
         renderer.setLayer(platform::layers::kDefault);
         Node& collider = body(root, "objetoCollider", nullptr, true, false);
         Node& disc = child(root, "chorro", {0, kTop + 0.01f, 0});
-        disc.add<MeshRenderer>(shared().disc, shared().discs[colour - 1]);
+        disc.add<MeshRenderer>().setSharedMaterials({shared().plain, shared().discs[colour - 1]});
+        disc.get<MeshRenderer>()->mesh = shared().spout;
         auto& b = root.add<board::ControlPiezaFuente>();
         b.objetoRenderer = &renderer;
         b.objetoCollider = &collider;
@@ -245,6 +288,7 @@ void defineFountain(platform::Runtime& rt, const std::string& word, const std::s
         b.indicadorSuelo1 = brick;
         materials(b, dress);
         plants(b, root.runtime());
+        anchorLook(root, &collider, {&renderer}, &b);
     });
 }
 
@@ -258,6 +302,7 @@ void defineStoneFountain(platform::Runtime& rt, const std::string& name, std::ar
         b.prefabAguaControl = root.runtime().findTemplate("AguaControlPiedra");
         b.ori1 = open[0], b.ori2 = open[1], b.ori3 = open[2], b.ori4 = open[3];
         materials(b, "Piedra");
+        anchorLook(root, &objeto, {&objeto}, &b);
     });
 }
 
@@ -283,6 +328,7 @@ void defineFixed(platform::Runtime& rt, const std::string& name, const std::stri
         }
         materials(b, dress);
         plants(b, root.runtime());
+        anchorLook(root, b.objeto, {b.objeto, b.pilar1, b.pilar2, b.pilar3, b.pilar4}, &b);
     });
 }
 
@@ -292,7 +338,8 @@ void defineBasinB(platform::Runtime& rt, const std::string& name, int colour, in
         pieceRoot(root);
         Node& objeto = body(root, "objeto", shared().base.at("Piedra"));
         Node& rim = child(root, "borde", {0, kBodyBase, 0});
-        rim.add<MeshRenderer>(shared().rim, shared().discs[colour - 1]);
+        rim.add<MeshRenderer>(shared().basinRim, shared().discs[colour - 1]);
+        rim.get<MeshRenderer>()->setSharedMaterials({shared().discs[colour - 1], shared().pools[colour - 1]});
         auto& b = root.add<board::ControlPiezaCubetaB>();
         b.objeto = &objeto;
         b.objeto1 = &rim;
@@ -302,19 +349,24 @@ void defineBasinB(platform::Runtime& rt, const std::string& name, int colour, in
         b.ori1 = open[0], b.ori2 = open[1], b.ori3 = open[2], b.ori4 = open[3], b.ori5 = open[4];
         b.color = colour;
         b.tipoFuente = tipoFuente;
+        anchorLook(root, &objeto, {&objeto}, &b);
     });
 }
 
 void defineBasinC(platform::Runtime& rt, const std::string& name, int colour) {
     define(rt, name, [colour](Node& root) {
         pieceRoot(root);
-        Node& objeto = body(root, "objeto", shared().discs[colour - 1]);
+        Node& objeto = body(root, "objeto", shared().base.at("Piedra"));
+        auto* r = objeto.get<MeshRenderer>();
+        r->mesh = shared().basinC;
+        r->setSharedMaterials({shared().base.at("Piedra"), shared().discs[colour - 1], shared().pools[colour - 1]});
         auto& b = root.add<board::ControlPiezaCubetaC>();
         b.objeto = &objeto;
         b.prefabAguaControl = root.runtime().findTemplate("AguaControlCubetaC");
         b.ori1 = b.ori2 = b.ori3 = b.ori4 = true;
         b.color = colour;
         b.tipoFuente = 3;
+        anchorLook(root, &objeto, {&objeto}, nullptr);
     });
 }
 
@@ -325,7 +377,7 @@ void defineGoal(platform::Runtime& rt, const std::string& name, int tipoPieza, s
         Node& objeto = body(root, "objeto", shared().base.at("Piedra"));
         trough(root, sideBits(open[0], open[1], open[2], open[3]));
         Node& disc = child(root, "circulo", {0, kTop + 0.01f, 0});
-        disc.add<MeshRenderer>(shared().disc, shared().discBase);
+        disc.add<MeshRenderer>(shared().target, shared().discBase);
         auto& b = root.add<board::ControlPiezaC>();
         b.objeto = &objeto;
         b.circulo = &disc;
@@ -337,6 +389,7 @@ void defineGoal(platform::Runtime& rt, const std::string& name, int tipoPieza, s
         b.dirCentro1 = dir[0], b.dirCentro2 = dir[1], b.dirCentro3 = dir[2], b.dirCentro4 = dir[3];
         b.tipoPieza = tipoPieza;
         plants(b, root.runtime());
+        anchorLook(root, &objeto, {&objeto}, &b);
     });
 }
 
@@ -352,12 +405,16 @@ void defineLateral(platform::Runtime& rt, int n) {
         materials(b, "Ladrillo");
         plants(b, root.runtime());
         b.plantasPrefab1 = root.runtime().findTemplate(kPlantaEnredaderaLateral);
+        anchorLook(root, &collider, {&renderer}, &b);
     });
 }
 
 void definePlant(platform::Runtime& rt, const char* name, const std::shared_ptr<platform::Mesh>& mesh,
-                 const std::shared_ptr<Material>& look) {
-    rt.defineTemplate(name, [mesh, look](Node& root) { root.add<MeshRenderer>(mesh, look); });
+                 std::vector<std::shared_ptr<Material>> looks) {
+    rt.defineTemplate(name, [mesh, looks](Node& root) {
+        root.add<MeshRenderer>().mesh = mesh;
+        root.get<MeshRenderer>()->setSharedMaterials(looks);
+    });
 }
 
 }  // namespace
@@ -377,11 +434,12 @@ void registerPieceTemplates(platform::Runtime& rt) {
     board::defineLayers();
     order().clear();
 
-    definePlant(rt, kPlantaEnredadera, shared().plant, shared().plantGreen);
-    definePlant(rt, kPlantaEnredaderaLateral, shared().smallPlant, shared().plantGreen);
-    definePlant(rt, kPlantaFlor, shared().plant, shared().flower);
-    definePlant(rt, kPlantaMata, shared().plant, shared().plantGreen);
-    definePlant(rt, kPlantaCesped, shared().top, shared().plantGreen);
+    const Shared& x = shared();
+    definePlant(rt, kPlantaEnredadera, x.climber, {x.plantGreen, x.berry});
+    definePlant(rt, kPlantaEnredaderaLateral, x.smallClimber, {x.plantGreen, x.berry});
+    definePlant(rt, kPlantaFlor, x.flowers, {x.plantGreen, x.flower});
+    definePlant(rt, kPlantaMata, x.bush, {x.plantGreen, x.berry});
+    definePlant(rt, kPlantaCesped, x.tufts, {x.plantGreen, x.flower});
 
     for (const char* prefix : {"Bloque", "Piedra"}) {
         const std::string dress = std::string(prefix) == "Bloque" ? "Hierba" : "Piedra";

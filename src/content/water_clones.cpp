@@ -1,8 +1,10 @@
 // The water clones: the templates the inlets, basins and cascades clone when water arrives,
 // their materials, and the layers and masks the water templates are configured with.
+#include <algorithm>
 #include <array>
 #include <cmath>
 
+#include "content/look.h"
 #include "content/water_content.h"
 #include "platform/node.h"
 #include "state/play_monitor.h"
@@ -34,32 +36,8 @@ std::uint32_t sueloMask() {
 
 namespace {
 
-// The pieces' colour discs and basins use the same four hues: blue, green, violet, red.
-constexpr std::array<Color, 5> kColours = {Color{1, 1, 1, 1}, Color{0.25f, 0.5f, 1.0f, 0.85f},
-                                           Color{0.25f, 0.85f, 0.35f, 0.85f}, Color{0.65f, 0.35f, 0.95f, 0.85f},
-                                           Color{0.95f, 0.25f, 0.25f, 0.85f}};
-
-// Soft stripes across u, so scrolling the offset in x shows the water moving.
-std::shared_ptr<platform::Picture> ripples() {
-    static std::shared_ptr<platform::Picture> pic = [] {
-        auto p = std::make_shared<platform::Picture>(32, 8);
-        for (int x = 0; x < 32; ++x) {
-            float v = 0.8f + 0.2f * std::sin(static_cast<float>(x) / 32.0f * 2.0f * platform::kPi);
-            for (int y = 0; y < 8; ++y) p->setPixel(x, y, Color{v, v, v, 1});
-        }
-        return p;
-    }();
-    return pic;
-}
-
 std::shared_ptr<Material> makeWater(int colour, float alpha) {
-    Color c = kColours[static_cast<std::size_t>(colour >= 1 && colour <= 4 ? colour : 0)];
-    c.a = alpha;
-    auto m = std::make_shared<Material>(c, "Agua" + std::to_string(colour));
-    m->mainTexture = ripples();
-    m->transparent = alpha < 1.0f;
-    m->depthWrite = true;
-    return m;
+    return look::flowingWater(colour, alpha);
 }
 
 // Places its child "agua" at the controller's centre plus `offset` (world units), unturned, so
@@ -77,10 +55,34 @@ public:
     }
 };
 
+// Moves its child "agua" back towards the controller's centre by `pull` (world units, level), so
+// a closing ridge cloned beyond a block's edge sits on the edge of its own channel instead of
+// floating over the next cell.
+class PullTowardsController : public platform::Behaviour {
+public:
+    float pull = 0;
+    void onFirstRun() override {
+        Node* cascade = node().parent();
+        Node* controller = cascade ? cascade->parent() : nullptr;
+        Node* agua = node().child("agua");
+        if (!controller || !agua) return;
+        Vec3 to = controller->position() - agua->position();
+        to.y = 0;
+        if (to.length() < 1e-3f) return;
+        agua->setPosition(agua->position() + to.normalized() * std::min(pull, to.length()));
+    }
+};
+
 // Hangs the cascade's sheet of water from the channel's edge down to the top of the block the
 // cascade lands on, whatever drop and side the clone was built for.
 class CascadeSheet : public platform::Behaviour {
 public:
+    // The colour the template was built for (its water material's number).
+    static int colour(const platform::MeshRenderer& r) {
+        for (int c = 1; c <= 4; ++c)
+            if (r.sharedMaterial() == waterMaterial(c)) return c;
+        return 0;
+    }
     void onFirstRun() override {
         Node* casc = node().parent();
         auto* cb = casc ? casc->get<water::CascadeBase>() : nullptr;
@@ -103,8 +105,9 @@ public:
         const bool swapped = std::fabs(ax.x) < 0.5f;
         const float sx = swapped ? ls.z : ls.x, sz = swapped ? ls.x : ls.z;
         const bool alongX = side == 1 || side == 3;
-        const Vec3 size{alongX ? 1.2f : 6.0f, top - bottom, alongX ? 6.0f : 1.2f};
-        r->mesh = platform::meshes::shared::box({size.x / sx, size.y / ls.y, size.z / sz});
+        const Vec3 size{alongX ? 0.5f : 6.0f, top - bottom, alongX ? 6.0f : 0.5f};
+        r->mesh = look::shapes::fallingSheet({size.x / sx, size.y / ls.y, size.z / sz});
+        r->setSharedMaterials({look::fallingWater(colour(*r)), look::foam()});
     }
 };
 
@@ -113,6 +116,12 @@ Node& meshChild(Node& root, std::shared_ptr<platform::Mesh> mesh, std::shared_pt
     n.setLocalPosition(pos);
     n.add<platform::MeshRenderer>(std::move(mesh), std::move(mat));
     return n;
+}
+
+// A jet of falling water with its spray and foam.
+void jetChild(Node& root, std::shared_ptr<platform::Mesh> mesh, int colour, Vec3 pos) {
+    Node& n = meshChild(root, std::move(mesh), look::fallingWater(colour), pos);
+    n.get<platform::MeshRenderer>()->setSharedMaterials({look::fallingWater(colour), look::foam()});
 }
 
 void anchored(Node& root, std::shared_ptr<platform::Mesh> mesh, int colour, Vec3 offset) {
@@ -136,8 +145,12 @@ std::shared_ptr<Material> refusalMaterial(int colour) {
 }
 
 std::shared_ptr<Material> splashMaterial() {
-    static std::shared_ptr<Material> m =
-        std::make_shared<Material>(Color{0.9f, 0.95f, 1.0f, 0.7f}, "Salpicadura");
+    static std::shared_ptr<Material> m = [] {
+        auto s = std::make_shared<Material>(Color{0.9f, 0.95f, 1.0f, 0.7f}, "Salpicadura");
+        s->transparent = true;
+        s->castsShadow = false;
+        return s;
+    }();
     return m;
 }
 
@@ -163,6 +176,7 @@ void registerWaterClones(platform::Runtime& rt) {
         // Closing clone at a blocked cascade edge (in the x10 cascade frame).
         rt.defineTemplate("AguaCierre" + n, [c](Node& r) {
             meshChild(r, box({6, 0.8f, 0.8f}), waterMaterial(c), {0, 4.6f, 0});
+            r.add<PullTowardsController>().pull = 3.6f;
         });
         // Goal pieces: the falling water fills the piece's basin and carries the goal marker.
         rt.defineTemplate("AguaCaida" + n, [c](Node& r) {
@@ -175,11 +189,13 @@ void registerWaterClones(platform::Runtime& rt) {
         rt.defineTemplate("AguaParedD" + n, [c](Node& r) {
             meshChild(r, box({6, 1, 0.3f}), waterMaterial(c), {0, 2, -3});
         });
+        // A goal piece's jet springs from the middle of its target, whichever inlet made it.
         rt.defineTemplate("Chorro" + n, [c](Node& r) {
-            meshChild(r, cylinder(0.5f, 6, 12), waterMaterial(c), {0, 3, 0});
+            jetChild(r, look::shapes::jet(0.35f, 7), c, {});
+            r.add<AnchorAtController>().offset = {0, 3.2f, 0};
         });
         rt.defineTemplate("FuenteGrande" + n, [c](Node& r) {
-            meshChild(r, cylinder(3, 10, 16), waterMaterial(c), {0, 8, 0});
+            jetChild(r, look::shapes::jet(1.5f, 10), c, {0, 3, 0});
         });
         // Basins: the water in the basin (the counted basins' carries the goal marker) and the jet
         // above it (a column down to the basin: the high and low jets differ in how far it rises).
@@ -190,8 +206,10 @@ void registerWaterClones(platform::Runtime& rt) {
         rt.defineTemplate("AguaCubetaSinMarca" + n, [c](Node& r) {
             anchored(r, plane(16 / 2.9f, 16 / 2.7f), c, {0, 3.0f, 0});
         });
+        // The jet springs from the middle of the basin's pool, whichever inlet made it.
         rt.defineTemplate("ChorroCubeta" + n, [c](Node& r) {
-            meshChild(r, cylinder(0.8f, 20, 12), waterMaterial(c), {0, -10, 0});
+            jetChild(r, look::shapes::jet(0.45f, 9), c, {});
+            r.add<AnchorAtController>().offset = {0, 3.0f, 0};
         });
         // Cascades: a sheet of water hanging from the channel's edge towards the lower cell.
         for (int s = 1; s <= 2; ++s)
