@@ -79,4 +79,22 @@ Framing frameBoard(const BoardExtent& e, float fovDeg, float aspect, Vec3 toward
     return f;
 }
 
+Framing frameGameBoard(int boardSize, float fovDeg, float aspect, Vec3 towardsCamera, float banner,
+                       FramingMargins keep) {
+    const float tanV = std::tan(fovDeg * platform::kDeg2Rad * 0.5f);
+    const float halfH = std::atan(tanV * aspect);
+    const float halfBelow = std::atan(tanV * (1.0f - banner));
+    // Half the board's diagonal with a margin for stacked blocks; the tilted board covers less
+    // of the view than that sphere, hence the 0.8.
+    const float radius = 10.0f * static_cast<float>(boardSize) * 1.3f + 8.0f;
+    const float sphere = radius / std::sin(std::min(halfBelow, halfH)) * 0.8f;
+    const BoardExtent extent = boardExtent(boardSize);
+    keep.top += banner;
+    if (sphere >= distanceFor(extent, viewOf(fovDeg, aspect, towardsCamera), 0, keep))
+        return {sphere, 0, std::atan(tanV * banner) * platform::kRad2Deg};
+    FramingMargins free;
+    free.top += banner;
+    return frameBoard(extent, fovDeg, aspect, towardsCamera, free);
+}
+
 }  // namespace content

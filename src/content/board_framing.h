@@ -29,6 +29,9 @@ struct Framing {
     // Degrees the camera is pitched up from its line of sight (to centre the board below a
     // banner in the bounding-sphere view).
     float pitch = 0;
+    // Degrees the camera is pitched up from its line of sight (to centre the board below a
+    // banner in the bounding-sphere view).
+    float pitch = 0;
     platform::Vec3 position(platform::Vec3 towardsCamera) const;
 };
 
@@ -37,5 +40,12 @@ struct Framing {
 // Quarter turns of the pivot show the same square board, so one framing serves every turn.
 Framing frameBoard(const BoardExtent& extent, float fovDeg, float aspect, platform::Vec3 towardsCamera,
                    const FramingMargins& margins = {});
+
+// The game camera's framing for a board of `boardSize` cells with a banner across the top
+// `banner` of the screen's height: the distance that frames the board's bounding sphere below the
+// banner (the view scripted play has always used, so played boards end the same) wherever that
+// keeps every corner on screen with `keep` free, else frameBoard's fit below the banner.
+Framing frameGameBoard(int boardSize, float fovDeg, float aspect, platform::Vec3 towardsCamera, float banner = 0,
+                       FramingMargins keep = {0.02f, 0.02f, 0.02f});
 
 }  // namespace content
