@@ -29,9 +29,6 @@ struct Framing {
     // Degrees the camera is pitched up from its line of sight (to centre the board below a
     // banner in the bounding-sphere view).
     float pitch = 0;
-    // Degrees the camera is pitched up from its line of sight (to centre the board below a
-    // banner in the bounding-sphere view).
-    float pitch = 0;
     platform::Vec3 position(platform::Vec3 towardsCamera) const;
 };
 
