@@ -6,6 +6,7 @@
 #include "flow/links.h"
 #include "menus/audio_handler.h"
 #include "menus/game_ui.h"
+#include "menus/sharing.h"
 #include "menus/start_manager.h"
 #include "platform/audio.h"
 
@@ -33,6 +34,10 @@ void wireFlowLinks(platform::Runtime& rt) {
     // The mixer is the sound handler's; without a handler there is no pause to release.
     FlowLinks::releaseAudioPause = [runtime] {
         if (menus::AudioHandler::instance) platform::AudioMixer::of(*runtime).setPaused(false);
+    };
+    FlowLinks::openStorePage = [runtime] {
+        const std::string url = menus::storePageUrl();
+        if (!url.empty()) menus::CustomTabs::LaunchURL(*runtime, url);
     };
     FlowLinks::coveredByAd = [runtime] {
         const platform::SimulatedAdNetwork* network = simulatedAdNetwork(*runtime);

@@ -18,6 +18,7 @@ void FlowLinks::reset() {
     nextLevel = nullptr;
     leavingForHome = nullptr;
     coveredByAd = nullptr;
+    openStorePage = nullptr;
 }
 
 std::string StorePage::url() {

@@ -34,6 +34,9 @@ struct FlowLinks {
     static inline std::function<void()> completeSound;
     // UIManagerScript.botonNextDown().
     static inline std::function<void()> nextLevel;
+    // Opens the app's store page (the menus' page opener with their store settings). Without it
+    // the flow opens StorePage::url() through the platform host.
+    static inline std::function<void()> openStorePage;
     // Whether a full-screen ad covers the game now (the hint countdown waits meanwhile, as the game
     // would be suspended under an ad on a phone).
     static inline std::function<bool()> coveredByAd;
@@ -47,10 +50,11 @@ struct FlowLinks {
     static void reset();
 };
 
-// The store page the rate prompt opens. The host and the app's package identifier are settings.
+// The store page the rate prompt opens when no page opener is linked. The host and the app's
+// package identifier are settings.
 struct StorePage {
     static inline std::string host = "play.google.com";
-    static inline std::string packageId = "com.acequia.game";
+    static inline std::string packageId = "com.acequia.puzzle";
     // "https://" + host + "/store/apps/details?id=" + packageId + "&hl=en".
     static std::string url();
 };

@@ -173,7 +173,8 @@ void PlayHelper::Next() {
 void PlayHelper::RateUs() {
     platform::PreferenceStore& prefs = runtime().prefs();
     prefs.setInt(kRateCountKey, prefs.getInt(kRateCountKey, 0) + 2);
-    if (auto& open = runtime().host().openUrl) open(StorePage::url());
+    if (FlowLinks::openStorePage) FlowLinks::openStorePage();
+    else if (auto& open = runtime().host().openUrl) open(StorePage::url());
     goNext();
 }
 

@@ -178,7 +178,7 @@ TEST_F(Controller, RatePromptComesOnEveryFourthPressUntilAnsweredForGood) {
         EXPECT_EQ(prompts, c.promptsAt);
         EXPECT_EQ(rt().prefs().getInt(flow::kRateCountKey, 0), c.endCount);
         if (std::string(c.answer) == "RateUs" && !c.promptsAt.empty()) {
-            EXPECT_EQ(opened, "https://play.google.com/store/apps/details?id=com.acequia.game&hl=en");
+            EXPECT_EQ(opened, "https://play.google.com/store/apps/details?id=com.acequia.puzzle&hl=en");
         }
     }
     EXPECT_GE(flow::PlayHelper::count, 9) << "with the prompts over, count keeps growing";

@@ -115,6 +115,24 @@ TEST_F(GameFlow, CompletingALevelShowsThePanelAndNextGoesOn) {
     EXPECT_EQ(state::LevelButton::current_level, 2);
 }
 
+TEST_F(GameFlow, TheRatePromptOpensTheStorePageAndGoesOn) {
+    std::vector<std::string> opened;
+    rt->host().openUrl = [&](std::string_view url) { opened.emplace_back(url); };
+    flow::PlayHelper::count = 3;
+    start(1);
+    frames(5);
+    flow::PlayHelper::me->Next();
+    frames(1);
+    EXPECT_EQ(field("panel"), "\"rate\"");
+    press("Rate");
+    frames(2);
+    ASSERT_FALSE(opened.empty());
+    EXPECT_NE(opened.back().find("/store/apps/details?id="), std::string::npos) << opened.back();
+    EXPECT_NE(opened.back().find("&hl=en"), std::string::npos);
+    EXPECT_EQ(field("level"), "2");
+    EXPECT_EQ(rt->prefs().getInt("rate_count", 0), 3);
+}
+
 TEST_F(GameFlow, TheHintBoardShowsTheSolutionUntilClosed) {
     state::GameController::is_dev_mode = true;
     start(2);
