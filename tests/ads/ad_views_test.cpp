@@ -118,3 +118,35 @@ TEST_F(AdViews, TheCloseControlEndsTheAd) {
     EXPECT_FALSE(shown("AdScreen"));
     EXPECT_EQ(network->showing(), nullptr);
 }
+
+// Leaving a level for the home screen with an interstitial loaded shows it; the congratulation
+// behaviour of the home screen asks again as it starts, which shows nothing while the first is
+// up and its successor has not loaded. Restarting a level asks once more: shown only once the
+// next interstitial has loaded.
+TEST_F(AdViews, InterstitialMomentsShowOnlyWhatHasLoaded) {
+    auto* ph = rt->findFirst<flow::PlayHelper>();
+    ASSERT_NE(ph, nullptr);
+    ph->Home();
+    frames(5);
+    ASSERT_EQ(rt->currentScreen(), "Home");
+    EXPECT_EQ(network->shows(AdFormat::Interstitial), 1);
+    EXPECT_TRUE(shown("AdScreen"));
+    ASSERT_NE(ads::AdsLovingManager::instance, nullptr);
+    EXPECT_EQ(rt->findAll<ads::AdsLovingManager>().size(), 1u) << "the home screen's copy removed itself";
+    frames(200);
+    press("AdClose");
+    frames(2);
+    EXPECT_FALSE(shown("AdScreen"));
+    // Back to a level, restarted at once: the next interstitial is still loading.
+    std::string why;
+    ASSERT_TRUE(content::startGame(*rt, 2, false, &why)) << why;
+    frames(2);
+    rt->findFirst<flow::PlayHelper>()->Restart();
+    frames(2);
+    EXPECT_EQ(network->shows(AdFormat::Interstitial), 1);
+    frames(60);
+    rt->findFirst<flow::PlayHelper>()->Restart();
+    frames(2);
+    EXPECT_EQ(network->shows(AdFormat::Interstitial), 2);
+    EXPECT_TRUE(shown("AdScreen"));
+}
