@@ -67,7 +67,7 @@ double SplitMix64::uniform() { return static_cast<double>(next() >> 11) * 0x1.0p
 
 // --- configuration ---
 
-std::vector<SimulatedNetworkSpec> SimulatedAdConfig::defaultWaterfall() {
+std::vector<SimulatedNetworkProfile> SimulatedAdConfig::defaultWaterfall() {
     return {
         {"Sim Premium", 0.55, 1.2, 0.3, 0.04, 0.02, 12.0},
         {"Sim Exchange", 0.75, 0.8, 0.4, 0.05, 0.02, 6.0},
@@ -90,7 +90,7 @@ bool toUnsigned(std::string_view s, std::uint64_t& out) {
     return !s.empty() && r.ec == std::errc{} && r.ptr == s.data() + s.size();
 }
 
-using NetworkField = double SimulatedNetworkSpec::*;
+using NetworkField = double SimulatedNetworkProfile::*;
 
 struct NumberOption {
     std::string_view key;
@@ -101,12 +101,12 @@ struct NumberOption {
 
 constexpr double kBig = 1e6;
 const NumberOption kNumberOptions[] = {
-    {"fill", 0, 1, &SimulatedNetworkSpec::fill, nullptr},
-    {"latency", 0, kBig, &SimulatedNetworkSpec::latency, nullptr},
-    {"jitter", 0, 1, &SimulatedNetworkSpec::jitter, nullptr},
-    {"loaderr", 0, 1, &SimulatedNetworkSpec::loadErrorRate, nullptr},
-    {"displayerr", 0, 1, &SimulatedNetworkSpec::displayErrorRate, nullptr},
-    {"ecpm", 0, kBig, &SimulatedNetworkSpec::ecpm, nullptr},
+    {"fill", 0, 1, &SimulatedNetworkProfile::fill, nullptr},
+    {"latency", 0, kBig, &SimulatedNetworkProfile::latency, nullptr},
+    {"jitter", 0, 1, &SimulatedNetworkProfile::jitter, nullptr},
+    {"loaderr", 0, 1, &SimulatedNetworkProfile::loadErrorRate, nullptr},
+    {"displayerr", 0, 1, &SimulatedNetworkProfile::displayErrorRate, nullptr},
+    {"ecpm", 0, kBig, &SimulatedNetworkProfile::ecpm, nullptr},
     {"init", 0, kBig, nullptr, &SimulatedAdConfig::initLatency},
     {"interstitial", 0, kBig, nullptr, &SimulatedAdConfig::interstitialSeconds},
     {"video", 0, kBig, nullptr, &SimulatedAdConfig::rewardedSeconds},
@@ -227,7 +227,7 @@ SimulatedAdNetwork::Outcome SimulatedAdNetwork::runWaterfall(const std::string& 
     Outcome out;
     bool answered = false;
     AdErrorCode lastError = AdErrorCode::NetworkError;
-    for (const SimulatedNetworkSpec& n : config_.waterfall) {
+    for (const SimulatedNetworkProfile& n : config_.waterfall) {
         double latency = n.latency * (1.0 + n.jitter * (2.0 * rng_.uniform() - 1.0));
         out.seconds += std::max(0.05, latency);
         if (rng_.uniform() < n.loadErrorRate) {

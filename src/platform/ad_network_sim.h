@@ -52,7 +52,7 @@ private:
     std::uint64_t state_;
 };
 
-struct SimulatedNetworkSpec {
+struct SimulatedNetworkProfile {
     std::string name;
     double fill = 0.8;          // chance a request this network answers is filled
     double latency = 1.0;       // mean seconds this network takes to answer
@@ -66,14 +66,14 @@ struct SimulatedAdConfig {
     bool enabled = true;
     std::uint64_t seed = 1;
     double initLatency = 0.5;
-    std::vector<SimulatedNetworkSpec> waterfall = defaultWaterfall();
+    std::vector<SimulatedNetworkProfile> waterfall = defaultWaterfall();
     double interstitialSeconds = 5;  // countdown of an interstitial
     double rewardedSeconds = 15;     // a rewarded video's length: its reward comes at the end
     double closeAfter = 3;           // the close control appears after this long
     double viewRefresh = 30;         // banner and medium-rectangle reload interval
     bool autoClose = false;          // close full-screen ads as soon as allowed (rewarded: at the end)
 
-    static std::vector<SimulatedNetworkSpec> defaultWaterfall();
+    static std::vector<SimulatedNetworkProfile> defaultWaterfall();
 };
 
 // Applies options "key=value,key=value" (or the words "on" / "off") to a configuration:
