@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "content/game_flow.h"
+#include "content/look.h"
 #include "flow/hints.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -120,7 +121,10 @@ void rocks(Node& root) {
         prop(root, "roca", platform::meshes::bevelledBox({s * 1.5f, s, s * 1.2f}, s * 0.35f), i % 3 ? stone : moss,
              ring(25.0f * static_cast<float>(i) + 5.0f, 118.0f + 12.0f * static_cast<float>(i % 2), s * 0.3f - 1));
     }
-    auto water = mat({0.25f, 0.5f, 0.75f, 1}, "Estanque");
+    auto water = look::flowingWater(1, 0.8f)->clone();
+    water->name = "Estanque";
+    water->mainTextureScale = {5, 3};
+    water->flow = {0.03f, 0.01f};
     prop(root, "estanque", platform::meshes::plane(90, 60), water, ring(225, 150, -0.9f));
 }
 

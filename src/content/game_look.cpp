@@ -103,6 +103,12 @@ void lightAndHaze() {
 
 }  // namespace
 
+void focusShadows(Vec3 centre, int boardSize) {
+    platform::RenderSettings& rs = platform::renderSettings();
+    rs.shadowCentre = centre + Vec3{0, 12, 0};
+    rs.shadowRadius = 10.0f * static_cast<float>(boardSize) * 1.5f + 20.0f;
+}
+
 void dressSun(Node& sun) {
     sun.setRotation(platform::lookRotation(Vec3{0.5f, -0.78f, 0.38f}.normalized()));
     auto* light = sun.get<platform::Light>();

@@ -13,6 +13,9 @@ namespace content {
 
 // Builds the backdrop, the environment and the random look, and sets the sky, haze and ambient.
 void buildGameLook(platform::Runtime& rt);
+// Points the shadow map at the board (centre of the floor, cells a side), so props around it do
+// not thin the board's shadows.
+void focusShadows(platform::Vec3 centre, int boardSize);
 // The sun of the game screen: warm, from the upper left of the first view.
 void dressSun(platform::Node& sun);
 // The floor of a board `boardSize` cells a side in floor kind 1 … 3 (grass, sand, slate), named

@@ -145,6 +145,7 @@ private:
         c.fieldOfView = 40.0f;
         cam.add<BoardFraming>().boardSize = boardSize;
         dressSun(rt.createNode("Sol"));
+        focusShadows({centre, 0, centre}, boardSize);
         return pivot;
     }
 };

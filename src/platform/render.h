@@ -275,6 +275,9 @@ struct RenderSettings {
     // The light's shadow map (square, texels a side); off draws no shadows.
     bool shadows = true;
     int shadowMapSize = 2048;
+    // The part of the world the shadow map covers (a sphere); a radius of 0 covers every caster.
+    Vec3 shadowCentre{0, 0, 0};
+    float shadowRadius = 0;
     // Distance haze towards the sky's horizon colour (the camera's background without a sky),
     // from fogStart to fogEnd along the view; fogEnd <= fogStart leaves it off.
     float fogStart = 0, fogEnd = 0;

@@ -309,3 +309,73 @@ TEST_F(RenderTest, PngIsWrittenCrashSafeAndBadPathsFail) {
 }
 
 }  // namespace
+
+// A box standing on a floor under a slanting sun: the floor in the box's shadow is darker than
+// the lit floor beside it, and the box's foot is darker than its top half (contact darkening).
+TEST_F(RenderTest, ShadowOnTheFloorIsDarkerThanTheLitFloorBesideIt) {
+    rt.find("Sun")->setRotation(lookRotation(Vec3{1, -1, 0}.normalized()));  // towards +x, downwards
+    Node& cam = *rt.find("Main Camera");
+    cam.setPosition({0, 14, -0.01f});
+    cam.setRotation(lookRotation({0, -1, 0.0007f}));  // straight down, +x to the right
+    auto grey = std::make_shared<Material>(Color{0.8f, 0.8f, 0.8f, 1});
+    Node& floor = rt.createNode("floor");
+    floor.setPosition({0, -0.05f, 0});
+    floor.add<MeshRenderer>(meshes::box({30, 0.1f, 30}), grey);
+    Node& block = rt.createNode("block");
+    block.setPosition({-2, 1, 0});
+    block.add<MeshRenderer>(meshes::box({2, 2, 2}), grey);
+    struct Case {
+        bool shadows;
+        bool darker;
+    } cases[] = {{true, true}, {false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shadows ? "shadows on" : "shadows off");
+        renderSettings().shadows = c.shadows;
+        draw();
+        // Screen x grows with world x (the camera looks down with +x to the right): the shadow
+        // falls on the +x side of the block, the lit floor lies on its -x side.
+        auto screenX = [&](float worldX) {
+            return static_cast<int>(camera->worldToScreenPoint({worldX, 0, 0}, {kW, kH}).x);
+        };
+        const Px shadowed = at(screenX(0.6f), kH / 2), lit = at(screenX(-4.6f), kH / 2);
+        if (c.darker) EXPECT_LT(shadowed.r + 30, lit.r) << "shadow " << shadowed.r << " lit " << lit.r;
+        else EXPECT_NEAR(shadowed.r, lit.r, 6);
+        EXPECT_EQ(renderer->stats().shadowDraws > 0, c.shadows);
+    }
+}
+
+TEST_F(RenderTest, ContactShadeDarkensTheFootOfAMesh) {
+    auto plain = std::make_shared<Material>(Color{0.8f, 0.8f, 0.8f, 1});
+    auto shaded = std::make_shared<Material>(*plain);
+    shaded->contactShade = 0.6f;
+    box({0.8f, 0.8f, 0.8f, 1}, {-2.5f, 0, 0}, {2, 6, 2}).setSharedMaterial(plain);
+    box({0.8f, 0.8f, 0.8f, 1}, {2.5f, 0, 0}, {2, 6, 2}).setSharedMaterial(shaded);
+    renderSettings().shadows = false;
+    draw();
+    auto column = [&](float worldX, float worldY) {
+        const Vec3 s = camera->worldToScreenPoint({worldX, worldY, -1}, {kW, kH});
+        return at(static_cast<int>(s.x), kH - 1 - static_cast<int>(s.y));
+    };
+    EXPECT_NEAR(column(-2.5f, -2.6f).r, column(-2.5f, 2.6f).r, 6) << "no shade: one tone";
+    EXPECT_LT(column(2.5f, -2.6f).r + 20, column(2.5f, 2.6f).r) << "shaded: the foot is darker";
+}
+
+TEST_F(RenderTest, RenderersDifferingOnlyInColourOrOffsetDrawTogether) {
+    auto tex = std::make_shared<Picture>(4, 4, Color{1, 1, 1, 1});
+    auto mesh = meshes::box({1, 1, 1});
+    for (int i = 0; i < 6; ++i) {
+        Node& n = rt.createNode("b");
+        n.setPosition({-3.0f + 1.2f * static_cast<float>(i), 0, 0});
+        auto m = std::make_shared<Material>(Color{0.2f * static_cast<float>(i), 0.5f, 0.5f, 1});
+        m->mainTexture = tex;
+        m->mainTextureOffset = {0.1f * static_cast<float>(i), 0};
+        n.add<MeshRenderer>(mesh, m);
+    }
+    renderSettings().shadows = false;
+    draw();
+    EXPECT_EQ(renderer->stats().meshDraws, 1);
+    // Each keeps its own colour.
+    const Vec3 first = camera->worldToScreenPoint({-3, 0, -0.5f}, {kW, kH});
+    const Vec3 last = camera->worldToScreenPoint({3, 0, -0.5f}, {kW, kH});
+    EXPECT_LT(at(static_cast<int>(first.x), kH / 2).r + 60, at(static_cast<int>(last.x), kH / 2).r);
+}

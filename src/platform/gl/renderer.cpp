@@ -533,7 +533,8 @@ struct Renderer::Impl {
         ++stats.meshDraws;
     }
 
-    // Fits the light's orthographic view around every shadow caster of a board-sized extent.
+    // Fits the light's orthographic view around every shadow caster of a board-sized extent, or
+    // around the settings' shadow focus.
     bool fitLight(Vec3 toLight) {
         Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
         bool any = false;
@@ -544,8 +545,10 @@ struct Renderer::Impl {
             any = true;
         }
         if (!any) return false;
-        const Vec3 centre = (lo + hi) * 0.5f;
-        const float radius = std::max(10.0f, (hi - lo).length() * 0.5f + 15.0f);
+        const RenderSettings& rs = renderSettings();
+        const bool focused = rs.shadowRadius > 0;
+        const Vec3 centre = focused ? rs.shadowCentre : (lo + hi) * 0.5f;
+        const float radius = focused ? rs.shadowRadius : std::max(10.0f, (hi - lo).length() * 0.5f + 15.0f);
         const Vec3 dir = -toLight;
         const Vec3 eye = centre - dir * (radius * 2.0f);
         const Vec3 up = std::fabs(dir.y) > 0.95f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
