@@ -16,6 +16,7 @@
 #include "board/play_controls.h"
 #include "content/ads_content.h"
 #include "content/board_framing.h"
+#include "content/colour_blind.h"
 #include "content/board_hash.h"
 #include "content/game_look.h"
 #include "content/content.h"
@@ -174,6 +175,7 @@ void buildGame(platform::Runtime& rt) {
     rt.createNode("Tablero").add<GameBoard>();
     rt.createNode("GameFrames").add<GameFrames>();
     buildGameLook(rt);
+    addColourBlindLook(rt);  // the stored colour-blind setting's palette and symbol marks
     addGameMenus(rt);
     addAdManager(rt);  // the run's ad manager, when this is the first screen to hold it
 }

@@ -15,6 +15,7 @@
 #include "content/ui_style.h"
 #include "flow/titles.h"
 #include "menus/sharing.h"
+#include "content/colour_blind.h"
 #include "menus/sound_settings.h"
 #include "menus/start_manager.h"
 #include "platform/ui.h"
@@ -217,12 +218,13 @@ platform::Slider& volumeRow(Node& card, const char* name, const char* title, Ico
 }
 
 void buildSettings(Home& h, Panel settings) {
-    Vec2 size{620, 600};
+    Vec2 size{620, 720};
     heading(*settings.card, size, "SETTINGS");
     auto& prefs = h.root->runtime().prefs();
     float music = state::keys::getMusicVolume(prefs), sound = state::keys::getSoundVolume(prefs);
     auto& m = volumeRow(*settings.card, "Music", "Music", Icon::Music, -150, music);
     auto& s = volumeRow(*settings.card, "Sound", "Sound effects", Icon::Sound, -300, sound);
+    colourBlindRow(*settings.card, -450);
     auto& opt = settings.root->add<menus::UIManagerOptScript>();
     opt.volumen1 = &m;
     opt.volumen2 = &s;
@@ -349,7 +351,7 @@ void buildHome(platform::Runtime& rt) {
     Panel mode = modal(*h.root, "panelMode", {600, h.portrait ? 760.0f : 640.0f});
 
     Panel levels = modal(*h.root, "panelLevels", h.portrait ? Vec2{680, 640} : Vec2{820, 600});
-    Panel settings = modal(*h.root, "panelSetting", {620, 600});
+    Panel settings = modal(*h.root, "panelSetting", {620, 720});
     Panel alert = modal(*h.root, "panelAlert", {580, 420});
     Panel exit = modal(*h.root, "panelExit", {600, 460});
     Panel congratulation = modal(*h.root, "congratulationPanel", {600, 580});

@@ -430,6 +430,11 @@ std::vector<platform::TemplateRef> pieceTemplates(const platform::Runtime& rt) {
     return out;
 }
 
+std::shared_ptr<Material> colourMarkMaterial(int colour) {
+    if (colour < 1 || colour > 4) return nullptr;
+    return shared().discs[static_cast<std::size_t>(colour - 1)];
+}
+
 void registerPieceTemplates(platform::Runtime& rt) {
     board::defineLayers();
     order().clear();

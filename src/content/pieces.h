@@ -2,9 +2,11 @@
 // template list, and the materials the templates configure.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/render.h"
 #include "platform/runtime.h"
 
 namespace content {
@@ -23,5 +25,9 @@ inline constexpr const char* kPlantaCesped = "PlantaCesped";  // plantasPrefab5
 
 // The template list of the game screen's loader, resolved in this runtime (missing names skipped).
 std::vector<platform::TemplateRef> pieceTemplates(const platform::Runtime& rt);
+
+// The shared material of the colour marks of water colour 1 … 4 ("Disco1" … "Disco4": fountain
+// discs, basin rims, coloured basins and lit goal targets); nullptr for another number.
+std::shared_ptr<platform::Material> colourMarkMaterial(int colour);
 
 }  // namespace content
