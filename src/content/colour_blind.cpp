@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/look.h"
 #include "content/pieces.h"
 #include "content/water_content.h"
 #include "levels/save.h"
@@ -26,8 +27,8 @@ constexpr Color kInk{0.1f, 0.1f, 0.12f, 1};
 
 // Where a mark lies on its piece: near a corner of the top, clear of the spouts, jets and pools
 // in the middle (world units from the piece's origin; a block is 20 wide and its top 3 above).
-constexpr platform::Vec3 kMarkOffset{-5.0f, 3.9f, 5.0f};
-constexpr float kMarkWidth = 9.0f;
+constexpr platform::Vec3 kMarkOffset{-5.8f, 3.9f, 5.8f};
+constexpr float kMarkWidth = 8.0f;
 
 // Signed distance-like value: <= 0 inside the unit shape.
 float shapeDistance(WaterSymbol s, float x, float y) {
@@ -110,8 +111,16 @@ std::vector<Look>& looks() {
                 v.push_back({m, m->color, m->mainTexture, {pal.r, pal.g, pal.b, m->color.a},
                              waterWithSymbol(m->mainTexture, c)});
             }
+            if (auto m = look::fallingWater(c))
+                v.push_back({m, m->color, m->mainTexture, {pal.r, pal.g, pal.b, m->color.a}, m->mainTexture});
             if (auto m = colourMarkMaterial(c))
                 v.push_back({m, m->color, m->mainTexture, {pal.r, pal.g, pal.b, m->color.a}, m->mainTexture});
+            // The pool floor keeps its depth: the same share of the palette colour as of the game's.
+            if (auto m = colourPoolMaterial(c)) {
+                const Color mark = colourMarkMaterial(c) ? colourMarkMaterial(c)->color : m->color;
+                const float k = mark.r + mark.g + mark.b > 0 ? (m->color.r + m->color.g + m->color.b) / (mark.r + mark.g + mark.b) : 0.45f;
+                v.push_back({m, m->color, m->mainTexture, {pal.r * k, pal.g * k, pal.b * k, m->color.a}, m->mainTexture});
+            }
         }
         return v;
     }();
@@ -188,6 +197,10 @@ void applyColourBlindLook(bool on) {
 
 bool colourBlindLookShown() {
     return shownFlag();
+}
+
+void resetColourBlindLook() {
+    if (shownFlag()) applyColourBlindLook(false);
 }
 
 int pieceColour(const platform::Node& piece) {

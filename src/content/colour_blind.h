@@ -45,6 +45,8 @@ std::shared_ptr<platform::Material> markMaterial(int colour);
 void applyColourBlindLook(bool on);
 // Whether the colour-blind look is showing now.
 bool colourBlindLookShown();
+// Turns the colour-blind look off if it shows (builds nothing otherwise); part of the game's reset.
+void resetColourBlindLook();
 
 // The water colour a piece shows (a mark material 1 … 4 on one of its renderers), else 0.
 int pieceColour(const platform::Node& piece);

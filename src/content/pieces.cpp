@@ -435,6 +435,11 @@ std::shared_ptr<Material> colourMarkMaterial(int colour) {
     return shared().discs[static_cast<std::size_t>(colour - 1)];
 }
 
+std::shared_ptr<Material> colourPoolMaterial(int colour) {
+    if (colour < 1 || colour > 4) return nullptr;
+    return shared().pools[static_cast<std::size_t>(colour - 1)];
+}
+
 void registerPieceTemplates(platform::Runtime& rt) {
     board::defineLayers();
     order().clear();

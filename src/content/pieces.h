@@ -29,5 +29,7 @@ std::vector<platform::TemplateRef> pieceTemplates(const platform::Runtime& rt);
 // The shared material of the colour marks of water colour 1 … 4 ("Disco1" … "Disco4": fountain
 // discs, basin rims, coloured basins and lit goal targets); nullptr for another number.
 std::shared_ptr<platform::Material> colourMarkMaterial(int colour);
+// The shared material of the pool floor of a basin of colour 1 … 4 ("Poza1" … "Poza4").
+std::shared_ptr<platform::Material> colourPoolMaterial(int colour);
 
 }  // namespace content

@@ -1,5 +1,7 @@
 #include "content/statics.h"
 
+#include "content/colour_blind.h"
+
 #include "ads/statics.h"
 #include "board/statics.h"
 #include "designer/statics.h"
@@ -21,6 +23,7 @@ void resetGame() {
     menus::resetStatics();
     designer::resetStatics();
     flow::resetUndoState();
+    resetColourBlindLook();  // the game's own water colours back, when the colour-blind look shows
 }
 
 }  // namespace content

@@ -21,7 +21,7 @@ using content::Vision;
 
 // CIE76 differences of about 2 are just noticeable side by side; small marks on a busy, lit,
 // translucent board need far more. 20 keeps the four colours apart at a glance under every
-// vision checked (the game's own colours come to about 8 under protanopia).
+// vision checked (the game's own colours come to about 6 under deuteranopia).
 constexpr float kApart = 20;
 
 TEST(ColourVision, ThePaletteStaysApartUnderEachVision) {
