@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/ui_style.h"
+#include "flow/undo.h"
 #include "menus/sound_settings.h"
 #include "state/level_state.h"
 #include "state/prefs_keys.h"
@@ -22,6 +23,26 @@ constexpr int kPages = 5;
 constexpr int kColumns = 5, kRows = 2;
 
 // One tile: the LevelButton with its two number texts and the three looks.
+// A small gold badge on a tile whose level was completed in the fewest moves.
+class PerfectMark : public platform::Behaviour {
+public:
+    state::LevelButton* button = nullptr;
+    Node* badge = nullptr;
+
+    void onFrame() override {
+        if (!button || !badge) return;
+        int global = state::globalLevel(state::ModeManager::parte, button->id());
+        if (global == shownFor_) return;
+        shownFor_ = global;
+        bool perfect = button->id() > 0 && runtime().prefs().getInt(flow::perfectKey(global), 0) == 1;
+        badge->setActive(perfect);
+    }
+    void onActivated() override { shownFor_ = -1; }  // the record may have changed meanwhile
+
+private:
+    int shownFor_ = -1;
+};
+
 void levelTile(Node& page, int k, Vec2 at, float size) {
     platform::Runtime& rt = page.runtime();
     Node& n = rt.createNode("Level" + std::to_string(k), &page);
@@ -51,6 +72,17 @@ void levelTile(Node& page, int k, Vec2 at, float size) {
     lb.lockedColor = style::kTileLockedText;
     lb.unlockedColor = style::kTileOpenText;
     lb.completedColor = style::kTileCompletedText;
+
+    Node& badge = rt.createNode("Perfect", &n);
+    badge.add<platform::RectTransform>().place({1, 1}, {12, 12}, {size * 0.34f, size * 0.34f});
+    auto& disc = badge.add<platform::Image>();
+    disc.sprite = style::roundedSprite({size * 0.34f, size * 0.34f}, size * 0.17f, style::palette::kSun);
+    disc.raycastTarget = false;
+    style::icon(badge, "Icon", style::Icon::Star, {0.5f, 0.5f}, {0, 0}, size * 0.22f).raycastTarget = false;
+    badge.setActive(false);
+    auto& mark = n.add<PerfectMark>();
+    mark.button = &lb;
+    mark.badge = &badge;
 }
 
 }  // namespace

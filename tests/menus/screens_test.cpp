@@ -327,3 +327,22 @@ TEST_F(Screens, TheTwentiethEasyLevelOpensMediumOnTheNextVisit) {
     EXPECT_FALSE(manager().mLock->activeSelf());
     EXPECT_TRUE(manager().hLock->activeSelf());
 }
+
+namespace {
+
+TEST_F(Screens, TilesOfLevelsCompletedInTheFewestMovesCarryABadge) {
+    rt.prefs().setInt("EASY-Completed", 3);
+    rt.prefs().setInt("Perfect-1", 1);
+    rt.prefs().setInt("Perfect-3", 1);
+    home();
+    play("tap ui:PlayButton\nwait 2\ntap ui:WorldEASY\nwait 2\n");
+    ASSERT_TRUE(shown("panelLevels"));
+    for (int k : {1, 2, 3, 4}) {
+        ASSERT_NE(tile(k), nullptr);
+        Node* badge = tile(k)->node().child("Perfect");
+        ASSERT_NE(badge, nullptr);
+        EXPECT_EQ(badge->isLive(), k == 1 || k == 3) << "level " << k;
+    }
+}
+
+}  // namespace
