@@ -84,6 +84,9 @@ TEST(Attribution, AnUnwritableDirectoryKeepsTheRecordsPending) {
 // A writer killed at some moment of its writes leaves a file of whole records, the ones it had
 // finished, and the next run appends after them.
 TEST(Attribution, AKillDuringAWriteLeavesTheFileWhole) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "no processes to kill under Node";
+#endif
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
         TempDir dir;

@@ -22,7 +22,7 @@ public:
     explicit MoverScene(int cells = 5) {
         MoveBloqueDesign2::setBoardBounds(cells);
         floor(cells);
-        mover = &rt.createNode("Mover").add<Mover>();
+        mover = &rt.createNode("Mover").template add<Mover>();
         mover->varx = mover->vary = 0;
         rt.flushFirstRuns();
     }
