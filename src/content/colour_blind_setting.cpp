@@ -20,9 +20,9 @@ void colourBlindRow(platform::Node& card, float y) {
     using namespace style;
     auto& toggle = iconButton(card, "ColourBlindToggle", {0.5f, 1}, {-220, y}, Icon::Drop, Tone::Primary, 100);
     auto& strike = icon(toggle.node(), "Strike", Icon::Strike, {0.5f, 0.5f}, {0, 4}, 90, palette::kClay);
-    text(card, "ColourBlindLabel", "Colour-blind water", {0.5f, 1}, {10, y}, {300, 46}, 32, palette::kInkSoft, false,
+    text(card, "ColourBlindLabel", "Colour-blind water", {0.5f, 1}, {10, y - 8}, {300, 46}, 32, palette::kInkSoft, false,
          platform::TextAnchor::MiddleLeft);
-    auto& value = text(card, "ColourBlindValue", "OFF", {0.5f, 1}, {225, y}, {100, 60}, kBodySize, palette::kInk);
+    auto& value = text(card, "ColourBlindValue", "OFF", {0.5f, 1}, {225, y - 8}, {100, 60}, kBodySize, palette::kInk);
     auto& t = toggle.node().add<ColourBlindToggle>();
     t.value = &value;
     t.strike = &strike.node();

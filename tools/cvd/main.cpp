@@ -2,6 +2,8 @@
 //   acequia-cvd figures            the smallest CIE76 difference between two water colours, for
 //                                  the game's colours and the colour-blind palette, with normal
 //                                  vision, protanopia and deuteranopia (Machado 2009, severity 1)
+//   acequia-cvd swatch OUT.png     the four colours side by side: the game's (top row) and the
+//                                  colour-blind palette with each colour's symbol (bottom row)
 //   acequia-cvd simulate IN.png OUT-PREFIX
 //                                  writes OUT-PREFIX-protanopia.png and OUT-PREFIX-deuteranopia.png
 // Exit 0 on success, 2 on a usage error, 1 when a file cannot be read, decoded or written.
@@ -18,7 +20,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: acequia-cvd figures | acequia-cvd simulate IN.png OUT-PREFIX\n");
+    std::fprintf(stderr, "usage: acequia-cvd figures | swatch OUT.png | simulate IN.png OUT-PREFIX\n");
     return 2;
 }
 
@@ -52,6 +54,36 @@ bool writePicture(const platform::Picture& pic, const std::string& file) {
     return false;
 }
 
+// One 96-pixel tile of `colour`, with the symbol of water `symbol` (1 … 4) when it is not 0.
+void tile(platform::Picture& pic, int x0, int y0, platform::Color colour, int symbol) {
+    constexpr int n = 96;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            platform::Color c = colour;
+            if (symbol) {
+                const float u = (x + 0.5f) / n * 2.4f - 1.2f, v = (y + 0.5f) / n * 2.4f - 1.2f;
+                const auto s = content::symbolOf(symbol);
+                const float fill = content::symbolCoverage(s, u * 1.6f, v * 1.6f);
+                const float ring = content::symbolCoverage(s, u * 1.6f, v * 1.6f, 0.22f) - fill;
+                auto mix = [&](float a, float b, float t) { return a + (b - a) * t; };
+                c = {mix(mix(c.r, 0.1f, ring), 1, fill), mix(mix(c.g, 0.1f, ring), 1, fill),
+                     mix(mix(c.b, 0.12f, ring), 1, fill), 1};
+            }
+            pic.setPixel(x0 + x, y0 + y, {c.r, c.g, c.b, 1});
+        }
+}
+
+int swatch(const std::string& out) {
+    platform::Picture pic(4 * 96 + 5 * 8, 2 * 96 + 3 * 8, platform::Color{0.95f, 0.95f, 0.93f, 1});
+    const auto game = content::gameWaterColours();
+    const auto& blind = content::colourBlindPalette();
+    for (int i = 0; i < 4; ++i) {
+        tile(pic, 8 + i * 104, 8 + 104, game[static_cast<std::size_t>(i)], 0);  // the top row (y up)
+        tile(pic, 8 + i * 104, 8, blind[static_cast<std::size_t>(i)], i + 1);
+    }
+    return writePicture(pic, out) ? 0 : 1;
+}
+
 int simulate(const std::string& in, const std::string& prefix) {
     auto bytes = platform::files::readFile(in);
     if (!bytes) {
@@ -77,6 +109,7 @@ int simulate(const std::string& in, const std::string& prefix) {
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "figures") return figures();
+    if (args.size() == 2 && args[0] == "swatch") return swatch(args[1]);
     if (args.size() == 3 && args[0] == "simulate") return simulate(args[1], args[2]);
     return usage();
 }
