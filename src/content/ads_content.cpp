@@ -314,11 +314,13 @@ namespace {
 // height (in the canvas's reference units) while the banner is shown.
 class BelowAdBanner : public platform::Behaviour {
 public:
+    float share = 1;  // of the banner's height the widget moves down by
+
     void onLateFrame() override {
         auto* rect = node().get<platform::RectTransform>();
         if (!rect) return;
         if (!base_) base_ = rect->anchoredPosition;
-        const float lower = adBannerHeight(runtime()) > 0 ? kBannerHeight : 0;
+        const float lower = adBannerHeight(runtime()) > 0 ? kBannerHeight * share : 0;
         rect->anchoredPosition = *base_ - Vec2{0, lower};
     }
 
@@ -329,6 +331,7 @@ private:
 }  // namespace
 
 void keepBelowAdBanner(platform::Node& widget) { widget.add<BelowAdBanner>(); }
+void keepCentredBelowAdBanner(platform::Node& widget) { widget.add<BelowAdBanner>().share = 0.5f; }
 
 float adBannerHeight(platform::Runtime& rt) {
     AdServicesHolder* h = holderOf(rt);

@@ -67,6 +67,9 @@ platform::AttributionSdk* attributionSdk(platform::Runtime& rt);
 // Moves a top-anchored widget down by the banner's height while the banner is shown (and back
 // when it is not), so the banner never covers it.
 void keepBelowAdBanner(platform::Node& widget);
+// Moves a centred widget down by half the banner's height while the banner is shown, so it sits
+// in the middle of the screen the banner leaves.
+void keepCentredBelowAdBanner(platform::Node& widget);
 
 // The older offer panels of the game screen, under its canvas: the solutions offer beside the
 // hint button (hidden by checkRewarded0 when it first runs) and the field holder checkRewarded.

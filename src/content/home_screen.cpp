@@ -50,6 +50,7 @@ struct Panel {
 Panel modal(Node& parent, const std::string& name, Vec2 cardSize) {
     auto& dim = style::dimmer(parent, name);
     auto& card = style::card(dim.node(), "Card", {0.5f, 0.5f}, {0, 0}, cardSize);
+    keepCentredBelowAdBanner(card.node());
     dim.node().setActive(false);
     return {&dim.node(), &card.node()};
 }
