@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "board/piece_setup.h"
+#include "levels/loader.h"
 #include "board/play_links.h"
 #include "platform/camera.h"
 #include "platform/collision.h"
@@ -117,7 +118,11 @@ void BlockMovment::HandleMouseSwipe() {
     if (fijarPieza) {
         doFijarPieza();
     } else {
-        if (in.buttonDown(0) && !in.pointerConsumed()) doProcess1();
+        // No block is picked while a tenth level's solution step is still to come: the step
+        // snapshots the board and rebuilds it, and a block in the air would come back in mid-air.
+        const auto* loader = levels::SaveLoadManager::instance;
+        const bool stepPending = loader && loader->solutionStepPending();
+        if (in.buttonDown(0) && !in.pointerConsumed() && !stepPending) doProcess1();
         if (in.buttonUp(0) || missedRelease) doEnd();
         if (fijarPieza) doFijarPieza();
     }

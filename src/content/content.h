@@ -35,14 +35,16 @@ std::optional<platform::Vec2> resolveScriptPoint(platform::Runtime& rt, std::str
 struct AutoplayResult {
     bool ok = false;        // every planned drag landed and the level is solved
     int moves = 0;          // drags made
+    int turns = 0;          // quarter turns of the view made by swipes
     int frames = 0;         // frames run
     std::string message;    // what went wrong, or a one-line summary
 };
 
 // Solves the level on the game screen the way a player would: plans the block moves from the
 // board to the level's stored solution and makes each one as a pointer drag (press on the
-// block, move to the target cell, release), running frames at `frameTime` until the level is
-// solved or a drag does not land.
+// block, move to the target cell, release), turning the view by swipes when a block or cell
+// cannot be reached from it, running frames at `frameTime` until the level is solved or a drag
+// lands from none of the four views.
 AutoplayResult autoplay(platform::Runtime& rt, float frameTime);
 
 }  // namespace content

@@ -219,8 +219,9 @@ BoardResult fromSave(const levels::Save& save) {
 
 levels::Save toSave(const Board& board, int level) {
     std::vector<levels::PieceEntry> entries;
+    // Stored names are clone names, as the game's writer records them ("BloqueRecta(Clone)").
     for (const Piece& p : board.pieces)
-        entries.push_back({p.name,
+        entries.push_back({p.name.ends_with("(Clone)") ? p.name : p.name + "(Clone)",
                            {cellCoordinate(board.size, p.col), levelHeight(p.level), cellCoordinate(board.size, p.row)},
                            p.code});
     return levels::buildRecord(entries, level);

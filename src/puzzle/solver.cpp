@@ -2,6 +2,8 @@
 #include "puzzle/solver.h"
 
 #include <algorithm>
+#include <array>
+#include <deque>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -123,6 +125,64 @@ std::vector<Move> legalMoves(const Board& b) {
     return out;
 }
 
+int movesLowerBound(const Board& b) {
+    const int n = b.size;
+    std::array<char, 49> carrier{}, blocked{};
+    for (const Piece& p : b.pieces)
+        if (p.kind.role != Role::Solid) carrier[static_cast<std::size_t>(p.row * 7 + p.col)] = 1;
+    for (int c = 0; c < n; ++c)
+        for (int r = 0; r < n; ++r) {
+            int h = b.height(c, r);
+            int top = h > 0 ? b.at(c, r, h - 1) : -1;
+            if (top >= 0 && b.pieces[top].kind.refusesDrop && !carrier[static_cast<std::size_t>(r * 7 + c)])
+                blocked[static_cast<std::size_t>(r * 7 + c)] = 1;
+        }
+    int total = 0;
+    for (int colour = 1; colour <= 4; ++colour) {
+        std::vector<int> sources, goals;
+        bool movableSource = false;
+        for (const Piece& p : b.pieces) {
+            const bool source = p.kind.role == Role::Fountain || p.kind.role == Role::StoneFountain;
+            if (source && p.kind.colour == colour) {
+                if (p.movable) movableSource = true;
+                sources.push_back(p.row * 7 + p.col);
+            }
+            if (p.kind.goal && p.kind.colour == colour) goals.push_back(p.row * 7 + p.col);
+        }
+        if (goals.empty() || sources.empty() || movableSource) continue;
+        // 0-1 search over cells: entering a cell without any water-carrying piece costs a move.
+        std::array<int, 49> dist;
+        dist.fill(1 << 20);
+        std::deque<int> q;
+        for (int s : sources) {
+            dist[static_cast<std::size_t>(s)] = 0;
+            q.push_front(s);
+        }
+        while (!q.empty()) {
+            int cell = q.front();
+            q.pop_front();
+            int c = cell % 7, r = cell / 7;
+            for (int side = 1; side <= 4; ++side) {
+                Step st = stepOf(side);
+                int nc = c + st.dcol, nr = r + st.drow;
+                if (!b.inside(nc, nr)) continue;
+                const std::size_t ni = static_cast<std::size_t>(nr * 7 + nc);
+                if (blocked[ni]) continue;
+                int cost = carrier[ni] ? 0 : 1;
+                if (dist[static_cast<std::size_t>(cell)] + cost < dist[ni]) {
+                    dist[ni] = dist[static_cast<std::size_t>(cell)] + cost;
+                    if (cost == 0) q.push_front(static_cast<int>(ni));
+                    else q.push_back(static_cast<int>(ni));
+                }
+            }
+        }
+        int worst = 0;
+        for (int g : goals) worst = std::max(worst, dist[static_cast<std::size_t>(g)]);
+        if (worst < (1 << 20)) total += worst;
+    }
+    return total;
+}
+
 void apply(Board& b, const Move& m) {
     Piece& p = b.pieces[m.piece];
     p.col = m.toCol, p.row = m.toRow, p.level = m.toLevel;
@@ -156,6 +216,10 @@ Solution solve(const Board& start, SolveLimits limits) {
         if (depth - 1 > expanded) expanded = depth - 1;
         if (foundAt >= 0 && depth >= foundAt) break;
         if (depth >= limits.maxDepth) break;
+        if (seen.size() > limits.maxStates * 8) {  // the tested arrangements are bounded too
+            dropDepth = std::min(dropDepth, depth + 1);
+            break;
+        }
         load(work, movable, nodes[head].places);
         for (const Move& m : legalMoves(work)) {
             Board& b = work;
@@ -190,6 +254,7 @@ Solution solve(const Board& start, SolveLimits limits) {
     s.provenDepth = std::min(expanded + 1, dropDepth);
     if (foundAt >= 0) s.provenDepth = std::min(s.provenDepth, foundAt - 1);
     s.exact = foundAt >= 0 && s.provenDepth >= foundAt - 1;
+    s.lowerBound = s.exact ? foundAt : std::max(s.provenDepth + 1, movesLowerBound(start));
     return s;
 }
 

@@ -33,6 +33,7 @@ struct Solution {
     std::size_t states = 0;     // arrangements visited
     int movableBlocks = 0;
     int branching = 0;          // moves possible from the start
+    int lowerBound = 0;         // no solution has fewer moves than this
     bool exact = false;         // fewestMoves is proven the fewest (no shorter one was missed)
 };
 
@@ -45,5 +46,11 @@ std::vector<Move> legalMoves(const Board& board);
 void apply(Board& board, const Move& m);
 
 Solution solve(const Board& board, SolveLimits limits = {});
+
+// A quick lower bound on the moves a board needs: for each colour, a chain of neighbouring cells
+// must lead from one of its fixed sources to each of its goals, and every cell of the chain that
+// holds no water-carrying piece needs at least one block brought in. Pieces hold one colour, so
+// the bounds of the colours add up.
+int movesLowerBound(const Board& board);
 
 }  // namespace puzzle

@@ -96,7 +96,7 @@ TEST_F(GameScreen, TenthLevelShowsItsSolutionForAMomentAndComesBackToThePlayersB
     EXPECT_TRUE(platform::files::dataDirectory().exists("gs0.bytes"));
     const levels::Save board = loader->recordOfBoard();
     ASSERT_EQ(board.size(), 6u);
-    EXPECT_FLOAT_EQ(board.positionz[1], -20.0f);  // the player's misplaced block, not the solution's
+    EXPECT_FLOAT_EQ(board.positionz[1], 60.0f);  // the player's misplaced block, not the solution's (40)
     EXPECT_EQ(field(content::gameReport(rt), "solved"), "false");
 }
 
@@ -106,7 +106,7 @@ TEST_F(GameScreen, PackagedLevelsAreUnsolvedUntilTheirSolutionIsLaidOut) {
         int level, board, goals;
     };
     for (const Case& c :
-         {Case{1, 5, 1}, Case{2, 5, 1}, Case{3, 5, 1}, Case{10, 5, 1}, Case{51, 6, 2}, Case{151, 7, 1}}) {
+         {Case{1, 5, 1}, Case{2, 5, 1}, Case{3, 5, 1}, Case{10, 5, 1}, Case{51, 6, 2}, Case{151, 7, 4}}) {
         for (bool solution : {false, true}) {
             std::string why;
             ASSERT_TRUE(content::startGame(rt, c.level, solution, &why)) << why;

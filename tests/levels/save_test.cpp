@@ -392,7 +392,7 @@ TEST_F(LevelFiles, ReadFailuresSayWhy) {
     EXPECT_FALSE(missing.ok());
     EXPECT_FALSE(missing.error.reason.empty());
 
-    EXPECT_FALSE(readRecord(packagedLevel(31), dirs).ok());
+    EXPECT_FALSE(readRecord(packagedLevel(131), dirs).ok());  // no world packages level 131
 
     std::filesystem::create_directories(root / "data");
     std::vector<std::uint8_t> cut = test::readBytes(test::dataPath("nrbf/typical.bytes"));

@@ -45,7 +45,9 @@ TEST(Solver, MovesNeverLandOnRefusingPiecesOrCoveredBlocks) {
     puzzle::Board b = packaged("gm111");
     for (const puzzle::Move& m : puzzle::legalMoves(b)) {
         int top = b.at(m.toCol, m.toRow, m.toLevel - 1);
-        if (top >= 0) EXPECT_FALSE(b.pieces[top].kind.refusesDrop) << b.pieces[top].name;
+        if (top >= 0) {
+            EXPECT_FALSE(b.pieces[top].kind.refusesDrop) << b.pieces[top].name;
+        }
         EXPECT_LT(b.at(m.fromCol, m.fromRow, m.fromLevel + 1), 0) << "a covered block was lifted";
         EXPECT_EQ(b.at(m.toCol, m.toRow, m.toLevel), -1);
     }

@@ -103,7 +103,7 @@ protected:
         return out;
     }
 
-    static constexpr int kLevel = 7;
+    static constexpr int kLevel = 147;  // a level number no world packages
     platform::Runtime rt;
     std::filesystem::path dataDir;
     std::vector<std::string> packaged;

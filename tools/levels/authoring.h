@@ -21,5 +21,6 @@ std::string solutionJson(const puzzle::Board& board, const puzzle::Solution& s);
 int solveCommand(int argc, char** argv);     // solve FILE...
 int generateCommand(int argc, char** argv);  // generate --world W --seed S --count N OUT_DIR
 int compareCommand(int argc, char** argv);   // compare --engine PATH [--random N --seed S] [FILE...]
+int tableCommand(int argc, char** argv);     // table LEVEL_DIR [OUT.md]
 
 }  // namespace authoring

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "puzzle/board.h"
+#include "puzzle/solver.h"
 
 namespace authoring {
 
@@ -25,5 +26,15 @@ CompareResult compareBoard(const std::string& engine, const puzzle::Board& board
 // `count` boards from the generator for the comparison: solved boards, their scrambled starts and
 // near-solutions with one block off, named "random-<seed>-<i>-<what>".
 std::vector<std::pair<std::string, puzzle::Board>> randomBoards(int count, std::uint64_t seed);
+
+// The solver's figures of a packaged level: the fewest moves (-1 when not proven), the lower
+// bound, decoys and the search itself.
+struct LevelFigures {
+    puzzle::Solution solution;
+    int fewest = -1;
+    int lowerBound = 0;
+    int decoys = 0;
+};
+LevelFigures figuresOf(const puzzle::Board& start, const puzzle::Board& solution, std::size_t states = 30000);
 
 }  // namespace authoring

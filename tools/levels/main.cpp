@@ -5,6 +5,7 @@
 //   acequia-levels solve FILE...          the solver's figures per level (.bytes or .json) as JSON lines
 //   acequia-levels generate --world EASY|MEDIUM|HARD --seed S --count N OUT_DIR
 //                                         generated levels with their solutions (gm/so .json and .bytes)
+//   acequia-levels table LEVEL_DIR [OUT.md]  the table of the three worlds (data/levels/worlds.md)
 //   acequia-levels compare --engine ACEQUIA [--random N] [--seed S] [--keep DIR] [LEVEL.json ...]
 //                                         the water model against the game engine, goal by goal
 // Exit status: 0 when everything is good, 2 when an input is malformed or a file cannot be read
@@ -32,6 +33,7 @@ int usage() {
                  "       acequia-levels check FILE...\n"
                  "       acequia-levels solve FILE...\n"
                  "       acequia-levels generate --world EASY|MEDIUM|HARD --seed S --count N OUT_DIR\n"
+                 "       acequia-levels table LEVEL_DIR [OUT.md]\n"
                  "       acequia-levels compare --engine ACEQUIA [--random N] [--seed S] [--keep DIR] [FILE...]\n";
     return kUsage;
 }
@@ -101,5 +103,6 @@ int main(int argc, char** argv) {
     if (command == "solve" && argc >= 3) return authoring::solveCommand(argc - 2, argv + 2);
     if (command == "generate") return authoring::generateCommand(argc - 2, argv + 2);
     if (command == "compare") return authoring::compareCommand(argc - 2, argv + 2);
+    if (command == "table") return authoring::tableCommand(argc - 2, argv + 2);
     return usage();
 }
