@@ -210,6 +210,8 @@ TEST_F(UndoOnTheBoard, RefusedWhereItMustBe) {
         {"paused", [&] { press("Pause"); }, [&] { press("Resume"); }, "The game is paused"},
         {"a dialog up", [] { flow::Confirmation::state = 1; }, [] { flow::Confirmation::state = 0; },
          "Answer the question first"},
+        {"the solution on show", [&] { flow::PlayHelper::me->GetHint(); frames(30); },
+         [&] { flow::PlayHelper::me->CloseHint(); frames(60); }, "Close the solution first"},
         {"blocks held", [] { state::PlayMonitor::piezasMovibles = false; },
          [] { state::PlayMonitor::piezasMovibles = true; }, "The blocks are held"},
         {"a block moving", [] { board::BlockMovment::MoviendoBloque = true; },
