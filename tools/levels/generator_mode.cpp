@@ -67,10 +67,49 @@ bool parse(int argc, char** argv, Options& o) {
 
 }  // namespace
 
+namespace {
+
+// A board of pieces thrown at random: any catalogue piece, stacks up to two high, up to four
+// colours. Nothing guarantees a puzzle; the comparison takes them as they come.
+puzzle::Board thrownBoard(puzzle::Random& pick) {
+    static const char* names[] = {"BloqueRecta", "BloqueCurva1", "BloqueCurva3", "BloqueTe", "BloqueCruz",
+                                  "BloqueRectaCentro", "BloqueTeCentro", "BloqueCruzCentro", "BloqueRectaSexta",
+                                  "PiedraRecta", "PiedraCruz", "BloqueFijo", "PiedraFuente5", "CubFuenteB2"};
+    puzzle::Board b;
+    b.size = 5 + pick.below(3);
+    auto put = [&](const std::string& name, int c, int r) {
+        puzzle::Piece p;
+        p.name = name;
+        p.code = "N";
+        p.kind = *puzzle::kindOf(name);
+        p.col = c, p.row = r, p.level = b.height(c, r);
+        p.movable = p.kind.liftable;
+        if (p.level <= 2) b.pieces.push_back(p);
+    };
+    put("BloqueFijo", 0, 0);  // fixes the board size
+    const int colours = pick.between(1, 4);
+    for (int c = 1; c <= colours; ++c) {
+        put(std::string("Hierba") + std::to_string(c) + static_cast<char>('a' + pick.below(4)), pick.below(b.size),
+            pick.below(b.size));
+        put((pick.chance(50) ? "CubaFuente" : "CubFuenteGB") + std::to_string(pick.between(1, colours)),
+            pick.below(b.size), pick.below(b.size));
+        if (pick.chance(40)) put("CuFuenteGCol" + std::to_string(c), pick.below(b.size), pick.below(b.size));
+    }
+    const int n = pick.between(4, b.size * b.size / 2);
+    for (int i = 0; i < n; ++i) put(names[pick.below(14)], pick.below(b.size), pick.below(b.size));
+    return b;
+}
+
+}  // namespace
+
 std::vector<std::pair<std::string, puzzle::Board>> randomBoards(int count, std::uint64_t seed) {
     std::vector<std::pair<std::string, puzzle::Board>> out;
     puzzle::Random pick(seed);
-    for (int i = 0; static_cast<int>(out.size()) < count && i < count * 4; ++i) {
+    // Half thrown at random, half from the generator (solved, scrambled and near-solved).
+    for (int i = 0; i < count / 2; ++i) out.push_back({"thrown-" + std::to_string(seed) + "-" + std::to_string(i), thrownBoard(pick)});
+    count -= count / 2;
+    const std::size_t target = out.size() + static_cast<std::size_t>(count);
+    for (int i = 0; out.size() < target && i < count * 4; ++i) {
         const int world = pick.below(3), k = pick.between(1, puzzle::kLevelsPerWorld);
         puzzle::SolveLimits quick{3, 2000};
         puzzle::Recipe r = puzzle::recipeFor(world, k);
@@ -88,7 +127,7 @@ std::vector<std::pair<std::string, puzzle::Board>> randomBoards(int count, std::
             out.push_back({base + "-near", near});
         }
     }
-    if (static_cast<int>(out.size()) > count) out.resize(static_cast<std::size_t>(count));
+    if (out.size() > target) out.resize(target);
     return out;
 }
 
