@@ -92,30 +92,34 @@ void addUndo(platform::Runtime& rt, flow::PlayHelper& helper, Node& canvas) {
 
     // On the top bar, beside pause and hint.
     if (Node* top = helper.top) {
-        // Inside pause and hint, which sit 90 units in from the sides.
+        // Landscape: inside pause and hint, which sit 90 units in from the sides. Portrait has no
+        // room beside the title, so they sit under pause and hint, below the bar.
+        const bool portrait = style::isPortrait(rt);
         const float inset = 90 + style::kIconButtonSize + 24;
-        auto& undo = style::iconButton(*top, "Undo", {0, 0.5f}, {inset, 0}, style::Icon::Left, style::Tone::Neutral, 104);
+        const Vec2 leftAt = portrait ? Vec2{90 + (style::kIconButtonSize - 104) / 2, -124} : Vec2{inset, 0};
+        const Vec2 rightAt{-leftAt.x, leftAt.y};
+        const float row = portrait ? 0.0f : 0.5f;
+        auto& undo = style::iconButton(*top, "Undo", {0, row}, leftAt, style::Icon::Left, style::Tone::Neutral, 104);
         undo.onClick.addListener(platform::callOperation(history, "Undo"));
-        auto& redo = style::iconButton(*top, "Redo", {1, 0.5f}, {-inset, 0}, style::Icon::Right, style::Tone::Neutral, 104);
+        auto& redo = style::iconButton(*top, "Redo", {1, row}, rightAt, style::Icon::Right, style::Tone::Neutral, 104);
         redo.onClick.addListener(platform::callOperation(history, "Redo"));
         display.undo = &undo;
         display.redo = &redo;
     }
-    // The move count under the top bar, and the refusal notice under it; they hide with the bar.
+    // The move count inside the top bar, under the level's title, and the refusal notice just
+    // under the bar; they hide with the bar.
     Node& under = helper.top ? *helper.top : canvas;
-    const float below = helper.top ? -64.0f : -146.0f;  // pivoted at their bottom edge under the bar
-    auto& countCard = style::card(under, "MovesCard", {0.5f, helper.top ? 0.0f : 1.0f}, {0, below}, {220, 54},
-                                  {0.05f, 0.1f, 0.18f, 0.7f});
-    display.count = &style::text(countCard.node(), "Moves", "MOVES 0", {0.5f, 0.5f}, {0, 0}, {220, 54}, 30,
-                                 palette::kWhite);
-    auto& noticeCard = style::card(under, "UndoNotice", {0.5f, helper.top ? 0.0f : 1.0f}, {0, below - 64}, {520, 58},
+    const float bottom = helper.top ? 0.0f : 1.0f;
+    display.count = &style::text(under, "Moves", "MOVES 0", {0.5f, bottom}, {0, helper.top ? 6.0f : -150.0f},
+                                 {240, 40}, 26, {0.85f, 0.93f, 1, 1}, true);
+    auto& noticeCard = style::card(under, "UndoNotice", {0.5f, bottom}, {0, helper.top ? -70.0f : -210.0f}, {520, 58},
                                    {0.05f, 0.1f, 0.18f, 0.8f});
     display.notice = &style::text(noticeCard.node(), "UndoNoticeText", "", {0.5f, 0.5f}, {0, 0}, {500, 58}, 28,
                                   palette::kWhite);
     display.noticeBox = &noticeCard.node();
     noticeCard.node().setActive(false);
-    // Both only tell: a press there goes through to the board beneath.
-    for (platform::Graphic* g : {static_cast<platform::Graphic*>(&countCard), static_cast<platform::Graphic*>(display.count),
+    // They only tell: a press there goes through to the board beneath.
+    for (platform::Graphic* g : {static_cast<platform::Graphic*>(display.count),
                                  static_cast<platform::Graphic*>(&noticeCard), static_cast<platform::Graphic*>(display.notice)})
         g->raycastTarget = false;
 
