@@ -37,7 +37,7 @@ void BlockMovment::useDefaultMasks() {
     std::uint32_t suelo1 = bit(byName(kLayerSuelo1));
     std::uint32_t deflt = bit(platform::layers::kDefault);
     mascara = deflt | bloque | suelo1;
-    mascaraBloque = bloque | suelo1;
+    mascaraBloque = deflt | bloque | suelo1;
     mascaraSuelo = deflt | bloque;
     mascaraSuelo1 = suelo1;
 }
@@ -165,6 +165,8 @@ Node* BlockMovment::ReturnClickedObject() {
     esferita->setPosition(vector);
     checkCollision = rt.collision().checkSphere(vector, sphereRadius, mascara);
     if (checkCollision) return nullptr;
+    // Only a block's body (a child of its root) is picked; a parentless body stays as it is.
+    if (!hit->node->parent()) return nullptr;
     hit->node->setLayer(platform::layers::kIgnoreRaycast);
     return hit->node;
 }

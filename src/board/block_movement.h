@@ -6,7 +6,7 @@
 // Configured values chosen for the game's boards (see docs/decisions/board-play.md):
 //   distancia 12.1, subeRayo 4.2, arribay 7.92, factorDiferencia = factorDiferencia1 = 0.02,
 //   minX = minZ = minX2 = minZ2 = the board's lowest cell centre (configureBoard), and the masks
-//   mascara = {default, "bloque", "Suelo1"}, mascaraBloque = {"bloque", "Suelo1"},
+//   mascara = {default, "bloque", "Suelo1"}, mascaraBloque = {default, "bloque", "Suelo1"},
 //   mascaraSuelo = {default, "bloque"}, mascaraSuelo1 = {"Suelo1"}.
 #pragma once
 

@@ -553,7 +553,9 @@ void FuenteTest3::doReceivefromAguas() {
 }
 
 void FuenteTest3::doProcessUnionAguas() {
-    triggered = true;
+    // A meeting that comes due after the second colour has left finds nothing to meet: like the
+    // other members, it checks `triggered` first and never marks the inlet wet itself.
+    if (!triggered) return;
     FuenteTest1::doProcessUnionAguas();
 }
 

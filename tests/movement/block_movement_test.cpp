@@ -149,6 +149,22 @@ TEST(DraggingPick, PressesThatPickNothing) {
     }
 }
 
+// A body on "bloque" without a parent root is not a block: the press picks nothing and leaves the
+// body on its layer, so it stays pickable.
+TEST_F(Dragging, ParentlessBodyIsNotPickedAndKeepsItsLayer) {
+    auto& body = rt.createNode("objeto");
+    body.setPosition({20, kFloorY + 4, 20});
+    body.setLayer(layer("bloque"));
+    body.add<BoxVolume>().size = {16, 7.8f, 16};
+    press(20, 20);
+    frames();
+    EXPECT_FALSE(BlockMovment::MoviendoBloque);
+    EXPECT_FALSE(bm->getTarget);
+    EXPECT_EQ(body.layer(), layer("bloque"));
+    release();
+    frames();
+}
+
 TEST_F(Dragging, BlockUnderAnotherCannotBePicked) {
     // Seen from the side, so that the ray reaches the lower block of a stack of two.
     camera->setPosition({-500, kGround, 0});
@@ -345,6 +361,36 @@ TEST_F(Dragging, CarriedBlockRisesOverWhatItTouchesAndKeepsTheHeight) {
     press(60, 0);
     frames();
     EXPECT_FLOAT_EQ(bm->arriba, 0.0f);
+}
+
+// What the carried block rises over: movable blocks, and also fixed blocks and fixed fountains,
+// whose bodies the set-up moves to layer 0, and refusing surfaces.
+TEST(DraggingRise, CarriedBlockRisesOverMovableFixedAndRefusingBodies) {
+    struct Case {
+        const char* what;
+        int layer;  // of the obstacle's body
+    };
+    const Case cases[] = {{"a movable block (bloque)", platform::layers::byName("bloque")},
+                          {"a fixed block or fountain (layer 0)", platform::layers::kDefault},
+                          {"a refusing surface (Suelo1)", platform::layers::byName("Suelo1")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DragScene s;
+        s.block(0, 0);
+        auto& ob = s.rt.createNode("obstacle");
+        ob.setPosition({20, kFloorY + 35, 12});
+        ob.setLayer(c.layer);
+        ob.add<BoxVolume>().size = {4, 4, 4};
+        s.press(0, 0);
+        s.frames();
+        for (int i = 1; i <= 8; ++i) {
+            s.pointer(5.0f * static_cast<float>(i), 0);
+            s.frames();
+        }
+        EXPECT_FLOAT_EQ(s.bm->arriba, 10.0f);
+        s.release();
+        s.frames();
+    }
 }
 
 TEST_F(Dragging, FirstCarriedFrameWithoutAHitDoesNotMoveTheBlock) {

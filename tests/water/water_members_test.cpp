@@ -461,6 +461,39 @@ TEST(WaterGoal, OutletsAlongTheFlowFirstThenAcrossIt) {
     EXPECT_FALSE(Board::outlet(g, 1)->activeSelf());
 }
 
+// A second colour that touches a filling goal inlet and leaves before the meeting is due leaves
+// no meeting clone behind and does not mark the inlet wet again.
+TEST(WaterGoal, ALateMeetingAfterTheSecondColourLeftDoesNothing) {
+    Board b;
+    Node& g = b.goal(20, 0, 0, 0, 1, {1, 3});  // any colour, no jet
+    b.frames(2);
+    auto sphere = [&](const char* tag) -> Node& {
+        Node& n = b.rt.createNode(tag);
+        n.add<platform::SphereVolume>().isTrigger = true;
+        n.setLayer(water::objetoLayer());
+        n.setTag(tag);
+        n.setPosition({200, 0, 200});
+        return n;
+    };
+    Node& one = sphere("color1");
+    Node& two = sphere("color2");
+    auto* in3 = Board::inlet<water::FuenteTest3>(g, 3);
+    one.setPosition(Board::inletNode(g, 3)->position());
+    b.frames(2);
+    ASSERT_EQ(Board::junction(g).hayOrigen, 3) << "colour 1 fills the piece from side 3";
+    // Colour 2 touches side 3 too while the piece is still filling, and goes within the delay.
+    two.setPosition(Board::inletNode(g, 3)->position());
+    b.frames(2);
+    two.setPosition({200, 0, 200});
+    one.setPosition({200, 0, 200});  // and colour 1 goes as well: the inlet is dry
+    b.frames(2);
+    ASSERT_FALSE(in3->triggered);
+    b.run(3.0f);  // past the meeting delay
+    EXPECT_FALSE(in3->triggered) << "the late meeting does not bring the water back";
+    EXPECT_EQ(in3->Agua2, nullptr) << "no meeting clone without a feeding sphere";
+    EXPECT_NE(Board::junction(g).hayOrigen, 3);
+}
+
 // A refused arrival makes the goal inlet deaf to the end of every overlap until water of its
 // colour arrives again: the accepted water leaving unnoticed keeps the piece wet.
 TEST(WaterGoal, AnInletWhoseLastArrivalWasRefusedIgnoresTheEndOfOverlaps) {
