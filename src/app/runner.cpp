@@ -27,6 +27,8 @@ namespace {
 
 // Levels played headless when no window can be opened.
 constexpr int kHeadlessLevels = 3;
+// The largest input script read (a script is a few lines a move).
+constexpr std::size_t kScriptReadLimit = std::size_t{4} << 20;
 
 bool toInt(const std::string& s, int& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -150,9 +152,10 @@ int runHeadless(const Options& o) {
 
     std::optional<platform::InputScript> script;
     if (!o.script.empty()) {
-        auto bytes = platform::files::readFile(o.script);
+        std::string why;
+        auto bytes = platform::files::readFile(o.script, kScriptReadLimit, &why);
         if (!bytes) {
-            std::fprintf(stderr, "acequia: cannot read the script %s\n", o.script.c_str());
+            std::fprintf(stderr, "acequia: cannot read the script %s: %s\n", o.script.c_str(), why.c_str());
             return 2;
         }
         std::string error;

@@ -19,12 +19,36 @@ bool isSafeName(std::string_view name) {
     return true;
 }
 
-std::optional<Bytes> readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    Bytes out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return out;
+std::optional<Bytes> readFile(const fs::path& path, std::size_t maxBytes, std::string* error) {
+    auto fail = [&](std::string why) -> std::optional<Bytes> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (ec || !fs::exists(st)) return fail("there is no such file");
+    if (fs::is_directory(st)) return fail("it is a directory, not a file");
+    if (!fs::is_regular_file(st)) return fail("it is not a regular file");
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) return fail("its size cannot be read: " + ec.message());
+    if (size > maxBytes) return fail("it is larger than " + std::to_string(maxBytes) + " bytes");
+    try {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return fail(std::string("it cannot be opened: ") + std::strerror(errno));
+        // Read to the end (the file may have grown since it was measured), never past the limit.
+        Bytes out;
+        out.reserve(static_cast<std::size_t>(size));
+        char chunk[1 << 16];
+        while (in) {
+            in.read(chunk, sizeof chunk);
+            out.insert(out.end(), chunk, chunk + in.gcount());
+            if (out.size() > maxBytes) return fail("it is larger than " + std::to_string(maxBytes) + " bytes");
+        }
+        if (in.bad()) return fail("it cannot be read");
+        return out;
+    } catch (const std::exception& e) {
+        return fail(std::string("it cannot be read: ") + e.what());
+    }
 }
 
 namespace {

@@ -18,8 +18,17 @@ using Bytes = std::vector<std::uint8_t>;
 // True for a plain file name: not empty, no '/', '\\' or NUL, not "." or "..".
 bool isSafeName(std::string_view name);
 
-// Reads a whole file; nullopt when it does not exist or cannot be read.
-std::optional<Bytes> readFile(const std::filesystem::path& path);
+// The most a whole-file read takes unless told otherwise.
+inline constexpr std::size_t kDefaultReadLimit = std::size_t{64} << 20;
+
+// Reads a whole regular file of at most `maxBytes` bytes; nullopt, with the reason in `error`
+// when given, when it does not exist, is not a regular file (a directory, a device, a pipe), is
+// larger, or cannot be read. Never throws.
+std::optional<Bytes> readFile(const std::filesystem::path& path, std::size_t maxBytes,
+                              std::string* error = nullptr);
+inline std::optional<Bytes> readFile(const std::filesystem::path& path) {
+    return readFile(path, kDefaultReadLimit);
+}
 
 // Writes a whole file crash-safe: writes "<path>.tmp", flushes it to disk, then renames it over
 // `path`, so an interruption leaves either the old or the new file. Returns false (and leaves the

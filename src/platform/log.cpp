@@ -22,6 +22,11 @@ void write(std::string_view line) {
     if (verboseFlag()) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
+void warn(std::string_view line) {
+    for (Capture* c : captures()) c->lines_.emplace_back(line);
+    std::fprintf(stderr, "acequia: %.*s\n", static_cast<int>(line.size()), line.data());
+}
+
 void setVerbose(bool on) { verboseFlag() = on; }
 bool verbose() { return verboseFlag(); }
 

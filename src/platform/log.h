@@ -1,5 +1,6 @@
 // Diagnostic log: plain English lines. Quiet by default; printed to stderr when verbose is on,
-// and capturable by tests.
+// and capturable by tests. Warnings (something the player or the caller must know: progress
+// that cannot be saved, a damaged file) always go to stderr.
 #pragma once
 
 #include <string>
@@ -9,6 +10,8 @@
 namespace platform::log {
 
 void write(std::string_view line);
+// A line that is always printed to stderr ("acequia: " + line), and captured like any other.
+void warn(std::string_view line);
 void setVerbose(bool on);
 bool verbose();
 
@@ -25,6 +28,7 @@ public:
 
 private:
     friend void write(std::string_view line);
+    friend void warn(std::string_view line);
     std::vector<std::string> lines_;
 };
 

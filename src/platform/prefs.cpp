@@ -49,29 +49,104 @@ bool unescape(std::string_view s, std::string& out) {
 }
 }  // namespace
 
+namespace {
+// The largest store read; a real one is a few kilobytes.
+constexpr std::size_t kStoreReadLimit = std::size_t{4} << 20;
+constexpr std::string_view kHeaderWord = "acequia-preferences";
+
+// Moves a damaged store file aside ("<file>.corrupt", then "<file>.corrupt1", ...); the path it
+// went to, or empty (with the reason in `why`) when it could not be moved.
+std::filesystem::path moveAside(const std::filesystem::path& file, std::string& why) {
+    std::error_code ec;
+    std::filesystem::path aside = file;
+    aside += ".corrupt";
+    for (int n = 1; std::filesystem::exists(aside, ec); ++n) {
+        aside = file;
+        aside += ".corrupt" + std::to_string(n);
+    }
+    std::filesystem::rename(file, aside, ec);
+    if (ec) {
+        why = ec.message();
+        return {};
+    }
+    return aside;
+}
+
+// The version of a header line "acequia-preferences N"; 0 when the line is not one.
+int headerVersion(std::string_view line) {
+    if (line.substr(0, kHeaderWord.size()) != kHeaderWord || line.size() < kHeaderWord.size() + 2 ||
+        line[kHeaderWord.size()] != ' ')
+        return 0;
+    std::string_view n = line.substr(kHeaderWord.size() + 1);
+    int v = 0;
+    auto r = std::from_chars(n.data(), n.data() + n.size(), v);
+    return r.ec == std::errc{} && r.ptr == n.data() + n.size() && v > 0 ? v : 0;
+}
+}  // namespace
+
 PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) {
     std::error_code ec;
     if (!std::filesystem::exists(file_, ec)) return;
-    auto bytes = files::readFile(file_);
-    std::string error;
-    if (bytes) {
-        std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-        if (parse(text, values_, &error)) return;
-    } else {
-        error = "it cannot be read";
+    std::string why;
+    auto bytes = files::readFile(file_, kStoreReadLimit, &why);
+    if (!bytes) {
+        if (!std::filesystem::is_regular_file(file_, ec)) {
+            // A directory or a device where the store should be: nothing to move aside, and
+            // nothing will be saved there.
+            log::warn("the preference store " + file_.string() + " cannot be used (" + why +
+                      "); progress is kept only while the game runs.");
+            return;
+        }
+        reportDamage("it cannot be read: " + why, true);
+        return;
     }
-    values_.clear();
-    // Keep the damaged file for inspection instead of overwriting it.
-    std::filesystem::path aside = file_;
-    aside += ".corrupt";
-    for (int n = 1; std::filesystem::exists(aside, ec); ++n) {
-        aside = file_;
-        aside += ".corrupt" + std::to_string(n);
+    load(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+}
+
+void PreferenceStore::load(std::string_view text) {
+    auto nl = text.find('\n');
+    const std::string_view header = text.substr(0, nl);
+    const int version = headerVersion(header);
+    if (version == 0) {
+        reportDamage("it is not a preference store", true);
+        return;
     }
-    std::filesystem::rename(file_, aside, ec);
-    if (!ec) movedAside_ = aside;
-    log::write("The preference store " + file_.string() + " is damaged (" + error + "); it was moved to " +
-               (ec ? std::string("nowhere: ") + ec.message() : aside.string()) + " and the game starts with defaults.");
+    std::string_view rest = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+    std::vector<int> bad;
+    int lineNo = 1;
+    while (!rest.empty()) {
+        auto end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+        ++lineNo;
+        if (line.empty()) continue;
+        std::string why;
+        if (parseEntry(line, values_, &why)) continue;
+        if (version > kStoreVersion) {
+            foreignLines_.emplace_back(line);  // a newer kind of entry: kept as it is
+            foreignVersion_ = version;
+        } else {
+            bad.push_back(lineNo);
+        }
+    }
+    if (version > kStoreVersion)
+        log::write("The preference store " + file_.string() + " was written by a newer version (" +
+                   std::string(header) + "); the entries this version knows are used and the rest is kept.");
+    if (bad.empty()) return;
+    std::string lines;
+    for (int n : bad) lines += (lines.empty() ? "" : ", ") + std::to_string(n);
+    reportDamage("line " + lines + " cannot be read; every other entry is kept", false);
+    dirty_ = true;  // the entries kept are written back in place of the damaged file
+}
+
+void PreferenceStore::reportDamage(const std::string& why, bool startEmpty) {
+    if (startEmpty) values_.clear();
+    std::string moveError;
+    std::filesystem::path aside = moveAside(file_, moveError);
+    movedAside_ = aside;
+    log::warn("the preference store " + file_.string() + " is damaged (" + why + "); it was moved to " +
+              (aside.empty() ? "nowhere: " + moveError : aside.string()) +
+              (startEmpty ? " and the game starts with defaults." : "."));
 }
 
 int PreferenceStore::getInt(std::string_view key, int def) const {
@@ -126,8 +201,9 @@ void PreferenceStore::deleteAll() {
 }
 
 std::string PreferenceStore::serialize() const {
-    std::string out(kHeader);
-    out += '\n';
+    // Entries of a newer version go back under that version's header, so it reads them again.
+    std::string out(kHeaderWord);
+    out += " " + std::to_string(foreignLines_.empty() ? kStoreVersion : foreignVersion_) + "\n";
     for (auto& [k, v] : values_) {
         if (auto* i = std::get_if<int>(&v)) {
             out += "i " + escape(k) + " " + std::to_string(*i) + "\n";
@@ -137,6 +213,7 @@ std::string PreferenceStore::serialize() const {
             out += "s " + escape(k) + " " + escape(std::get<std::string>(v)) + "\n";
         }
     }
+    for (const std::string& line : foreignLines_) out += line + "\n";
     return out;
 }
 
@@ -159,31 +236,42 @@ bool PreferenceStore::parse(std::string_view text, std::map<std::string, Value, 
             continue;
         }
         if (line.empty()) continue;
-        if (line.size() < 3 || line[1] != ' ') return fail(lineNo, "malformed entry");
-        char kind = line[0];
-        std::string_view rest = line.substr(2);
-        auto sp = rest.find(' ');
-        if (sp == std::string_view::npos) return fail(lineNo, "entry without a value");
-        std::string key, value;
-        if (!unescape(rest.substr(0, sp), key) || key.empty()) return fail(lineNo, "bad key");
-        std::string_view raw = rest.substr(sp + 1);
-        if (kind == 'i') {
-            int v = 0;
-            auto r = std::from_chars(raw.data(), raw.data() + raw.size(), v);
-            if (r.ec != std::errc{} || r.ptr != raw.data() + raw.size()) return fail(lineNo, "bad integer");
-            out[key] = v;
-        } else if (kind == 'f') {
-            float v = 0;
-            if (!text::parseFloat(raw, v)) return fail(lineNo, "bad number");
-            out[key] = v;
-        } else if (kind == 's') {
-            if (!unescape(raw, value)) return fail(lineNo, "bad text");
-            out[key] = value;
-        } else {
-            return fail(lineNo, "unknown entry kind");
-        }
+        std::string why;
+        if (!parseEntry(line, out, &why)) return fail(lineNo, why);
     }
     if (!header) return fail(1, "empty file");
+    return true;
+}
+
+bool PreferenceStore::parseEntry(std::string_view line, std::map<std::string, Value, std::less<>>& out,
+                                 std::string* error) {
+    auto fail = [&](const char* why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (line.size() < 3 || line[1] != ' ') return fail("malformed entry");
+    char kind = line[0];
+    std::string_view rest = line.substr(2);
+    auto sp = rest.find(' ');
+    if (sp == std::string_view::npos) return fail("entry without a value");
+    std::string key, value;
+    if (!unescape(rest.substr(0, sp), key) || key.empty()) return fail("bad key");
+    std::string_view raw = rest.substr(sp + 1);
+    if (kind == 'i') {
+        int v = 0;
+        auto r = std::from_chars(raw.data(), raw.data() + raw.size(), v);
+        if (r.ec != std::errc{} || r.ptr != raw.data() + raw.size()) return fail("bad integer");
+        out[key] = v;
+    } else if (kind == 'f') {
+        float v = 0;
+        if (!text::parseFloat(raw, v)) return fail("bad number");
+        out[key] = v;
+    } else if (kind == 's') {
+        if (!unescape(raw, value)) return fail("bad text");
+        out[key] = value;
+    } else {
+        return fail("unknown entry kind");
+    }
     return true;
 }
 
@@ -198,7 +286,7 @@ bool PreferenceStore::save() {
     if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
     std::string error;
     if (!files::writeAtomic(file_, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, &error)) {
-        if (error != lastError_) log::write("The preferences could not be saved: " + error);
+        if (error != lastError_) log::warn("the preferences could not be saved (progress is kept only while the game runs): " + error);
         lastError_ = error;
         return false;
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace platform {
 
@@ -15,8 +16,13 @@ public:
     using Value = std::variant<int, float, std::string>;
 
     PreferenceStore() = default;
-    // Opens the store kept in `file`. A missing file gives an empty store; a corrupt or
-    // unreadable one is moved aside (with a log line) and the store starts empty.
+    // Opens the store kept in `file`. A missing file gives an empty store. A file with damaged
+    // lines keeps every well-formed entry; the damaged file is moved aside (with a warning) and
+    // the entries kept are written back at the next save. A file that is not a store at all, or
+    // cannot be read, is moved aside and the store starts empty. A store written by a newer
+    // version is kept: the entries this version knows are used, the others written back as they
+    // were. Something that is not a file where the store should be (a directory) is left alone,
+    // with a warning: the store then lives in memory only.
     explicit PreferenceStore(std::filesystem::path file);
 
     int getInt(std::string_view key, int def = 0) const;
@@ -41,9 +47,18 @@ public:
     // Text form of the store and its parser (exposed for tests and tools).
     std::string serialize() const;
     static bool parse(std::string_view text, std::map<std::string, Value, std::less<>>& out, std::string* error);
+    // One entry line ("i key 3"); false with the reason for a line that is not one.
+    static bool parseEntry(std::string_view line, std::map<std::string, Value, std::less<>>& out,
+                           std::string* error);
+    // The version this build writes ("acequia-preferences 1").
+    static constexpr int kStoreVersion = 1;
 
 private:
     void set(std::string_view key, Value v);
+    void load(std::string_view text);
+    void reportDamage(const std::string& why, bool startEmpty);
+    std::vector<std::string> foreignLines_;  // entries of a newer version, written back as read
+    int foreignVersion_ = 0;
     std::filesystem::path file_;
     std::filesystem::path movedAside_;
     std::map<std::string, Value, std::less<>> values_;

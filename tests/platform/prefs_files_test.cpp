@@ -69,6 +69,92 @@ TEST_F(Prefs, CorruptFileIsMovedAsideWithALogLineAndTheGameStartsFromDefaults) {
     }
 }
 
+// What a store file with some damage, or from a newer version, keeps.
+TEST_F(Prefs, WellFormedEntriesSurviveDamagedLinesAndANewerVersionIsKept) {
+    struct Case {
+        const char* what;
+        const char* text;
+        bool movedAside;
+        const char* writtenBack;  // a line the next save must write, or nullptr
+    };
+    const Case cases[] = {
+        {"one bad line among good ones", "acequia-preferences 1\ni EASY-Completed 12\ni broken x\ns name ana\n", true,
+         nullptr},
+        {"a newer version with a new kind of entry", "acequia-preferences 2\ni EASY-Completed 12\nb flag yes\ns name ana\n",
+         false, "b flag yes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path file = dir / "preferences.txt";
+        { std::ofstream(file) << c.text; }
+        log::Capture cap;
+        {
+            PreferenceStore p(file);
+            EXPECT_EQ(p.getInt("EASY-Completed"), 12);
+            EXPECT_EQ(p.getString("name"), "ana");
+            EXPECT_EQ(!p.movedAside().empty(), c.movedAside);
+            EXPECT_EQ(cap.contains("damaged"), c.movedAside);
+            p.setInt("MEDIUM-Completed", 3);
+            ASSERT_TRUE(p.save());
+        }
+        PreferenceStore q(file);
+        EXPECT_EQ(q.getInt("EASY-Completed"), 12);
+        EXPECT_EQ(q.getInt("MEDIUM-Completed"), 3);
+        EXPECT_TRUE(q.movedAside().empty()) << "what was written back reads cleanly";
+        if (c.writtenBack) EXPECT_NE(q.serialize().find(c.writtenBack), std::string::npos);
+        for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+    }
+}
+
+// A directory where the store file should be: no abort, nothing moved, a warning, and the store
+// works in memory while saves fail with a reason.
+TEST_F(Prefs, DirectoryWhereTheStoreShouldBeIsLeftAloneAndWarnedAbout) {
+    fs::path file = dir / "preferences.txt";
+    fs::create_directories(file);
+    log::Capture cap;
+    PreferenceStore p(file);
+    EXPECT_TRUE(p.movedAside().empty());
+    EXPECT_TRUE(fs::is_directory(file));
+    EXPECT_TRUE(cap.contains("cannot be used"));
+    p.setInt("EASY-Completed", 4);
+    EXPECT_EQ(p.getInt("EASY-Completed"), 4);
+    EXPECT_FALSE(p.save());
+    EXPECT_TRUE(cap.contains("could not be saved"));
+}
+
+using Files = TempDir;
+
+// The file reader takes regular files only, up to a limit, and says why it refuses.
+TEST_F(Files, ReadsRegularFilesUpToALimitAndRefusesTheRest) {
+    { std::ofstream(dir / "small") << "12345"; }
+    fs::create_directories(dir / "folder");
+    struct Case {
+        const char* what;
+        fs::path path;
+        std::size_t limit;
+        const char* reason;  // nullptr: read
+    };
+    const Case cases[] = {
+        {"a small file", dir / "small", 5, nullptr},
+        {"a file over the limit", dir / "small", 4, "larger than"},
+        {"a directory", dir / "folder", 100, "directory"},
+        {"a device", "/dev/zero", 100, "not a regular file"},
+        {"nothing there", dir / "missing", 100, "no such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string why;
+        auto bytes = files::readFile(c.path, c.limit, &why);
+        if (!c.reason) {
+            ASSERT_TRUE(bytes);
+            EXPECT_EQ(bytes->size(), 5u);
+        } else {
+            EXPECT_FALSE(bytes);
+            EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+        }
+    }
+}
+
 TEST_F(Prefs, KilledWriterLeavesTheOldOrTheNewStoreNeverABrokenOne) {
 #ifdef __EMSCRIPTEN__
     GTEST_SKIP() << "no processes to kill under Node";

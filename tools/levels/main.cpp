@@ -26,6 +26,8 @@ namespace {
 constexpr int kOk = 0;
 constexpr int kUsage = 1;
 constexpr int kBad = 2;
+// The largest level record or JSON source read (real ones are a few kilobytes).
+constexpr std::size_t kRecordReadLimit = std::size_t{16} << 20;
 
 int usage() {
     std::cerr << "usage: acequia-levels dump FILE\n"
@@ -40,9 +42,10 @@ int usage() {
 
 // Decodes a file; on failure prints "FILE: reason" to `err` and returns nullopt.
 std::optional<levels::Save> load(const std::string& file, std::ostream& err) {
-    std::optional<platform::files::Bytes> bytes = platform::files::readFile(file);
+    std::string why;
+    std::optional<platform::files::Bytes> bytes = platform::files::readFile(file, kRecordReadLimit, &why);
     if (!bytes) {
-        err << file << ": cannot read the file\n";
+        err << file << ": cannot read the file: " << why << "\n";
         return std::nullopt;
     }
     levels::DecodeResult r = levels::decodeSave(*bytes);
@@ -61,9 +64,10 @@ int dump(const std::string& file) {
 }
 
 int encode(const std::string& in, const std::string& out) {
-    std::optional<platform::files::Bytes> text = platform::files::readFile(in);
+    std::string why;
+    std::optional<platform::files::Bytes> text = platform::files::readFile(in, kRecordReadLimit, &why);
     if (!text) {
-        std::cerr << in << ": cannot read the file\n";
+        std::cerr << in << ": cannot read the file: " << why << "\n";
         return kBad;
     }
     levels::JsonRecord r =

@@ -13,9 +13,10 @@
 namespace authoring {
 
 std::optional<levels::Save> readRecord(const std::string& file, std::string& error) {
-    std::optional<platform::files::Bytes> bytes = platform::files::readFile(file);
+    std::string why;
+    std::optional<platform::files::Bytes> bytes = platform::files::readFile(file, std::size_t{16} << 20, &why);
     if (!bytes) {
-        error = "cannot read the file";
+        error = "cannot read the file: " + why;
         return std::nullopt;
     }
     if (file.ends_with(".json")) {
