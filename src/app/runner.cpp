@@ -1,6 +1,7 @@
 #include "app/runner.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -33,6 +34,30 @@ constexpr std::size_t kScriptReadLimit = std::size_t{4} << 20;
 bool toInt(const std::string& s, int& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc{} && r.ptr == s.data() + s.size();
+}
+
+// Whether a file name ends in ".png" (any case).
+bool endsWithPng(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string ext = name.substr(name.size() - 4);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".png";
+}
+
+// `s` safe to print on a terminal: control bytes and bytes that are not plain ASCII as \xNN.
+std::string printable(std::string_view s) {
+    std::string out;
+    for (char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7f) {
+            out += c;
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", u);
+            out += buf;
+        }
+    }
+    return out;
 }
 
 std::string jsonString(std::string_view s) {
@@ -161,7 +186,7 @@ int runHeadless(const Options& o) {
         std::string error;
         script = platform::InputScript::parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &error);
         if (!script) {
-            std::fprintf(stderr, "acequia: %s: %s\n", o.script.c_str(), error.c_str());
+            std::fprintf(stderr, "acequia: %s: %s\n", o.script.c_str(), printable(error).c_str());
             return 2;
         }
         script->setResolver([&rt](std::string_view name) { return content::resolveScriptPoint(rt, name); });
@@ -197,8 +222,15 @@ int runHeadless(const Options& o) {
         ++frames;
     }
     if (script && !script->error().empty()) {
-        std::fprintf(stderr, "acequia: %s: %s\n", o.script.c_str(), script->error().c_str());
+        std::fprintf(stderr, "acequia: %s: %s\n", o.script.c_str(), printable(script->error()).c_str());
         return 2;
+    }
+    // A script still running at the cap did not do what was asked: say so, report, exit 2.
+    int status = 0;
+    if (script && !script->finished() && !rt.quitRequested()) {
+        std::fprintf(stderr, "acequia: %s: cut short after %d frames, before the script ended\n", o.script.c_str(),
+                     scriptLimit);
+        status = 2;
     }
     for (int i = 0; i < after && !rt.quitRequested(); ++i, ++frames) rt.frame(o.frameTime);
     auto t1 = std::chrono::steady_clock::now();
@@ -234,7 +266,7 @@ int runHeadless(const Options& o) {
                     frames ? ms / frames : 0.0,
                     shotNote.empty() ? "" : (",\"screenshot\":" + jsonString(shotNote)).c_str());
     }
-    return 0;
+    return status;
 }
 
 // Random play: prints the summary as JSON; exit 6 when an invariant broke.
@@ -285,7 +317,11 @@ int runWindowed(const Options& o) {
         h.report = true;
         h.frames = 60;
         h.screenshot = (dir / ("level" + std::to_string(level) + ".png")).string();
-        runHeadless(h);
+        if (int played = runHeadless(h); played != 0) {
+            std::fprintf(stderr, "acequia: level %d could not be played headless (exit %d); stopping.\n", level,
+                         played);
+            return played;
+        }
     }
     std::fprintf(stderr, "acequia: screenshots are in %s\n", dir.string().c_str());
     return 0;
@@ -378,6 +414,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.height = h;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return fail("--screenshot needs a file name");
+            if (!endsWithPng(o.screenshot)) return fail("--screenshot writes PNG: give a file name ending in .png");
         } else if (a == "--script") {
             if (!value(o.script)) return fail("--script needs a file name");
         } else if (a == "--data-dir") {

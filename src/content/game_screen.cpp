@@ -211,7 +211,8 @@ bool startGame(platform::Runtime& rt, int level, bool solution, std::string* why
     const levels::FileLocation dev = levels::developmentLevel(level);
     const bool devFile = levels::LoaderSettings::developmentRun && dirs.development.exists(dev.name);
     if (!devFile && !platform::resources::exists(packaged.name))
-        return fail("there is no level file \"" + packaged.name + "\"");
+        return fail("there is no level " + std::to_string(level) + " (no level file \"" + packaged.name + "\")" +
+                    (level == 0 ? "; levels are numbered from 1" : ""));
 
     state::PlayMonitor::nivelActual = level;
     state::SelectLevel::var_solucion = solution ? 1 : 0;
@@ -224,6 +225,8 @@ bool startGame(platform::Runtime& rt, int level, bool solution, std::string* why
     if (!rt.loadScreenNow("Game")) return fail("the game screen could not be built");
     // Start the screen's behaviours now, so the board stands when this returns.
     rt.flushFirstRuns();
+    if (auto* loader = levels::SaveLoadManager::instance; loader && !loader->loadError.empty())
+        return fail(loader->loadError);
     return true;
 }
 

@@ -71,9 +71,11 @@ bool SaveLoadManager::callOperation(std::string_view name, const platform::OpArg
 
 bool SaveLoadManager::buildFrom(ReadResult result, const char* what) {
     if (!result.ok()) {
-        platform::log::write(std::string("The ") + what + " could not be read: " + result.error.reason + ".");
+        loadError = std::string("the ") + what + " could not be read: " + result.error.reason;
+        platform::log::warn(loadError + ".");
         return false;
     }
+    loadError.clear();
     save = std::move(*result.save);
     doProcesoPiezas();
     return true;

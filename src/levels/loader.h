@@ -47,6 +47,9 @@ class SaveLoadManager : public platform::Behaviour {
 public:
     // The live loader (set when it first runs, cleared when it goes away).
     static inline SaveLoadManager* instance = nullptr;
+    // Why the last level, solution or snapshot read failed (the board was left empty); empty
+    // after a read that worked.
+    std::string loadError;
 
     // Piece templates in the order in which an entry's name is tested against their names.
     std::vector<platform::TemplateRef> templates;
