@@ -28,6 +28,40 @@ std::string num(const char* stem, int k) {
     return stem + std::to_string(k);
 }
 
+// The water clone templates the controllers' members use, by colour 1 … 4, looked up once per
+// runtime (a board of 150 pieces would otherwise look each of them up by name thousands of times).
+struct Prefabs {
+    platform::TemplateRef cascade1[5]{}, cascade2[5]{}, cierre[5]{}, entrada[5]{}, union_[5]{}, caida[5]{},
+        paredC[5]{}, paredD[5]{}, chorro[5]{}, big[5]{}, cubeta[5]{}, cubetaSinMarca[5]{}, chorroCubeta[5]{};
+    platform::TemplateRef unionEsfera = nullptr;
+};
+
+
+const Prefabs& prefabs(Runtime& rt) {
+    static Prefabs cache;
+    static std::uint64_t cachedFor = 0;
+    // Looked up again for a new runtime, or while the clones are not all defined yet.
+    if (cachedFor == rt.serial() && cache.unionEsfera && cache.chorroCubeta[4]) return cache;
+    cachedFor = rt.serial();
+    for (int c = 1; c <= 4; ++c) {
+        cache.cascade1[c] = rt.findTemplate(cascadeTemplate(c, 1));
+        cache.cascade2[c] = rt.findTemplate(cascadeTemplate(c, 2));
+        cache.cierre[c] = rt.findTemplate(num("AguaCierre", c));
+        cache.entrada[c] = rt.findTemplate(num("AguaEntrada", c));
+        cache.union_[c] = rt.findTemplate(num("AguaUnion", c));
+        cache.caida[c] = rt.findTemplate(num("AguaCaida", c));
+        cache.paredC[c] = rt.findTemplate(num("AguaParedC", c));
+        cache.paredD[c] = rt.findTemplate(num("AguaParedD", c));
+        cache.chorro[c] = rt.findTemplate(num("Chorro", c));
+        cache.big[c] = rt.findTemplate(num("FuenteGrande", c));
+        cache.cubeta[c] = rt.findTemplate(num("AguaCubeta", c));
+        cache.cubetaSinMarca[c] = rt.findTemplate(num("AguaCubetaSinMarca", c));
+        cache.chorroCubeta[c] = rt.findTemplate(num("ChorroCubeta", c));
+    }
+    cache.unionEsfera = rt.findTemplate("AguaUnionEsfera");
+    return cache;
+}
+
 Node& child(Node& parent, const std::string& name, Vec3 pos = {}, float scale = 1.0f) {
     Node& n = parent.runtime().createNode(name, &parent);
     n.setLocalPosition(pos);
@@ -122,9 +156,9 @@ Cascades buildCascades(Node& root) {
         ct.planoFin = &fin;
         for (int c = 1; c <= 4; ++c) {
             ct.materialColor[c] = waterMaterial(c);
-            ct.prefabCas_1[c] = rt.findTemplate(cascadeTemplate(c, 1));
-            ct.prefabCas_2[c] = rt.findTemplate(cascadeTemplate(c, 2));
-            ct.prefabUnionN[c] = rt.findTemplate(num("AguaCierre", c));
+            ct.prefabCas_1[c] = prefabs(rt).cascade1[c];
+            ct.prefabCas_2[c] = prefabs(rt).cascade2[c];
+            ct.prefabUnionN[c] = prefabs(rt).cierre[c];
         }
         n.setActive(false);
         c.node[k] = &n;
@@ -205,18 +239,18 @@ void buildChannelController(Node& root, bool goal) {
         for (int c = 1; c <= 4; ++c) {
             in.materialColor_1[c] = waterMaterial(c);
             in.materialColor_C[c] = waterMaterial(c);
-            in.prefabAguaN[c] = rt.findTemplate(num("AguaEntrada", c));
-            in.prefabUnionN[c] = rt.findTemplate(num("AguaUnion", c));
+            in.prefabAguaN[c] = prefabs(rt).entrada[c];
+            in.prefabUnionN[c] = prefabs(rt).union_[c];
         }
-        in.prefabUnionEsfera = rt.findTemplate("AguaUnionEsfera");
+        in.prefabUnionEsfera = prefabs(rt).unionEsfera;
         if (goal) {
             auto& g = static_cast<water::FuenteTest3&>(in);
             for (int c = 1; c <= 4; ++c) {
-                g.prefabAguaBN[c] = rt.findTemplate(num("AguaCaida", c));
-                g.prefabAguaCN[c] = rt.findTemplate(num("AguaParedC", c));
-                g.prefabAguaDN[c] = rt.findTemplate(num("AguaParedD", c));
-                g.prefabChorroN[c] = rt.findTemplate(num("Chorro", c));
-                g.prefabBigN[c] = rt.findTemplate(num("FuenteGrande", c));
+                g.prefabAguaBN[c] = prefabs(rt).caida[c];
+                g.prefabAguaCN[c] = prefabs(rt).paredC[c];
+                g.prefabAguaDN[c] = prefabs(rt).paredD[c];
+                g.prefabChorroN[c] = prefabs(rt).chorro[c];
+                g.prefabBigN[c] = prefabs(rt).big[c];
             }
         }
         *w.origenSlot(side) = &n;
@@ -253,8 +287,8 @@ void buildBasinController(Node& root, bool counted) {
         in.mascaraObjeto = objetoMask();
         for (int c = 1; c <= 4; ++c) {
             in.materialColor[c] = refusalMaterial(c);
-            in.prefabAguaN[c] = rt.findTemplate(num(counted ? "AguaCubeta" : "AguaCubetaSinMarca", c));
-            in.prefabFuenteN[c] = rt.findTemplate(num("ChorroCubeta", c));
+            in.prefabAguaN[c] = counted ? prefabs(rt).cubeta[c] : prefabs(rt).cubetaSinMarca[c];
+            in.prefabFuenteN[c] = prefabs(rt).chorroCubeta[c];
         }
         *w.origenSlot(side) = &n;
         setOrig(j, side, &n);
@@ -283,9 +317,9 @@ void buildFountainController(Node& root) {
         filtro.setActive(false);
         ct.esferaFiltrante = &filtro;
         for (int c = 1; c <= 4; ++c) {
-            ct.prefabCas_1[c] = rt.findTemplate(cascadeTemplate(c, 1));
-            ct.prefabCas_2[c] = rt.findTemplate(cascadeTemplate(c, 2));
-            ct.prefabCas_3[c] = rt.findTemplate(cascadeTemplate(c, 2));
+            ct.prefabCas_1[c] = prefabs(rt).cascade1[c];
+            ct.prefabCas_2[c] = prefabs(rt).cascade2[c];
+            ct.prefabCas_3[c] = prefabs(rt).cascade2[c];
         }
         *cascs[k] = &n;
         *spheres[k] = &s;

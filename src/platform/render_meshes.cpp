@@ -1,6 +1,8 @@
 // Procedural meshes. Triangles wind counter-clockwise around their outward normal
 // (cross(b - a, c - a) points out), whatever the handedness the camera maps them with.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -351,11 +353,13 @@ std::shared_ptr<Mesh> once(const std::string& key, Build build) {
     return m;
 }
 std::string key(const char* shape, std::initializer_list<float> values) {
+    // The exact bits of each value, in hex: equal keys for equal floats, cheap to build.
+    static constexpr char kHex[] = "0123456789abcdef";
     std::string k = shape;
     for (float v : values) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, ":%a", static_cast<double>(v));
-        k += buf;
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
+        k += ':';
+        for (int shift = 28; shift >= 0; shift -= 4) k += kHex[(bits >> shift) & 0xf];
     }
     return k;
 }

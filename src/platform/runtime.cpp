@@ -41,7 +41,17 @@ Sequence& Sequence::then(std::function<void()> action) {
 }
 
 // ---- runtime ----
-Runtime::Runtime() : prefs_(std::make_unique<PreferenceStore>()), collision_(std::make_unique<CollisionWorld>(*this)) {
+namespace {
+std::uint64_t nextRuntimeSerial() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+}  // namespace
+
+Runtime::Runtime()
+    : serial_(nextRuntimeSerial()),
+      prefs_(std::make_unique<PreferenceStore>()),
+      collision_(std::make_unique<CollisionWorld>(*this)) {
     addSystem(collision_.get());
 }
 
@@ -56,7 +66,7 @@ Node& Runtime::createNode(std::string name, Node* parent) {
     auto n = std::unique_ptr<Node>(new Node(*this, nextId_++, std::move(name)));
     Node& ref = *n;
     nodes_.push_back(std::move(n));
-    tagIndex_[ref.tag_].push_back(&ref);
+    // A new node is "Untagged", and untagged nodes are not indexed (see tagList).
     if (parent) {
         ref.parent_ = parent;
         parent->children_.push_back(&ref);
@@ -89,8 +99,24 @@ Node* Runtime::find(std::string_view name) const {
     return nullptr;
 }
 
+namespace {
+constexpr std::string_view kUntagged = "Untagged";
+
+// Removes `n` from a tag list kept in creation order.
+void eraseFromTagList(std::vector<Node*>& list, Node* n) {
+    auto pos = std::lower_bound(list.begin(), list.end(), n, [](Node* a, Node* b) { return a->id() < b->id(); });
+    if (pos != list.end() && *pos == n) list.erase(pos);
+}
+}  // namespace
+
 std::vector<Node*> Runtime::findAllWithTag(std::string_view tag) const {
     std::vector<Node*> out;
+    if (tag == kUntagged) {
+        // Most nodes are untagged; they are found by a scan instead of an index.
+        for (auto& n : nodes_)
+            if (n->live_ && n->tag_ == kUntagged) out.push_back(n.get());
+        return out;
+    }
     auto it = tagIndex_.find(std::string(tag));
     if (it == tagIndex_.end()) return out;
     for (Node* n : it->second)
@@ -99,6 +125,10 @@ std::vector<Node*> Runtime::findAllWithTag(std::string_view tag) const {
 }
 
 Node* Runtime::findWithTag(std::string_view tag) const {
+    if (tag == kUntagged) {
+        auto all = findAllWithTag(tag);
+        return all.empty() ? nullptr : all.front();
+    }
     auto it = tagIndex_.find(std::string(tag));
     if (it == tagIndex_.end()) return nullptr;
     for (Node* n : it->second)
@@ -107,7 +137,9 @@ Node* Runtime::findWithTag(std::string_view tag) const {
 }
 
 void Runtime::tagChanged(Node& n, const std::string& oldTag) {
-    if (auto it = tagIndex_.find(oldTag); it != tagIndex_.end()) std::erase(it->second, &n);
+    if (oldTag != kUntagged)
+        if (auto it = tagIndex_.find(oldTag); it != tagIndex_.end()) eraseFromTagList(it->second, &n);
+    if (n.tag_ == kUntagged) return;
     auto& list = tagIndex_[n.tag_];
     // Keep each tag list in creation order.
     auto pos = std::lower_bound(list.begin(), list.end(), &n, [](Node* a, Node* b) { return a->id_ < b->id_; });
@@ -461,7 +493,8 @@ void Runtime::destroyPending() {
         std::unordered_set<Behaviour*> goneBehaviours;
         for (Node* n : doomed) {
             if (n->parent_ && !gone.count(n->parent_)) std::erase(n->parent_->children_, n);
-            if (auto it = tagIndex_.find(n->tag_); it != tagIndex_.end()) std::erase(it->second, n);
+            if (n->tag_ != kUntagged)
+                if (auto it = tagIndex_.find(n->tag_); it != tagIndex_.end()) eraseFromTagList(it->second, n);
             for (auto& c : n->components_)
                 if (Behaviour* b = c->asBehaviour()) goneBehaviours.insert(b);
         }

@@ -91,6 +91,8 @@ class Runtime {
 public:
     Runtime();
     ~Runtime();
+    // A number no other runtime of this process has had (for caches kept per runtime).
+    std::uint64_t serial() const { return serial_; }
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
@@ -241,6 +243,7 @@ private:
     std::unordered_map<std::string, std::vector<Node*>> tagIndex_;
     std::vector<Node*> removals_;
     std::uint64_t nextId_ = 1;
+    std::uint64_t serial_;
     std::map<std::string, std::unique_ptr<Template>, std::less<>> templates_;
     std::vector<Scheduled> scheduled_;
     std::uint64_t scheduleSeq_ = 0;
