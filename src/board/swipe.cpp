@@ -111,9 +111,19 @@ bool SwipeRotation::ReturnClickedObject1(Vec2 screen) {
     return true;
 }
 
+namespace {
+// The finger-following turn and the flick length are written per frame of a 60 frames per second
+// game; they use that frame time at every frame rate, so a swipe turns and flicks the same at 30
+// or 144 frames per second (scaled by the real frame time, a fast screen never flicked).
+constexpr float kReferenceFrame = 1.0f / 60.0f;
+// A finger held still this long ends the swipe's motion (SW). A shorter stillness is a frame
+// between two input events of a screen faster than its touch or mouse reports.
+constexpr float kStillBeforeStop = 0.05f;
+}  // namespace
+
 void SwipeRotation::HandleMobileSwipe() {
     auto& rt = runtime();
-    float dt = rt.deltaTime();
+    const float dt = kReferenceFrame;
     auto touches = swipeTouches(rt.input());
     if (touches.size() == 1) {
         const Touch& t = touches.front();
@@ -134,6 +144,7 @@ void SwipeRotation::HandleMobileSwipe() {
             switch (t.phase) {
                 case TouchPhase::Moved:
                     SW = true;
+                    stillFor_ = 0;
                     if (handleSwipes && pos.x != oldpos.x) {
                         float dx = pos.x - oldpos.x, dz = pos.z - oldpos.z;
                         degree = multiplicador * 0.08f * std::sqrt(dx * dx + dz * dz) * dt;
@@ -143,6 +154,9 @@ void SwipeRotation::HandleMobileSwipe() {
                     }
                     break;
                 case TouchPhase::Stationary:
+                    stillFor_ += rt.deltaTime();
+                    if (stillFor_ >= kStillBeforeStop - 1e-6f) SW = false;
+                    break;
                 case TouchPhase::Canceled:
                     SW = false;
                     break;

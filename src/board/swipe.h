@@ -73,6 +73,9 @@ public:
     // The pivot's heading in degrees.
     float heading() const;
 
+private:
+    float stillFor_ = 0;  // how long the finger has been held still in this swipe
+
 protected:
     // Whether the swipe that just ended may add a quarter turn (SwipeHandler3's quadrant rule).
     virtual bool mayTurn() { return true; }

@@ -91,6 +91,38 @@ TEST(SwipeRotation, FastSwipeOnAnAreaTurnsAQuarterAndEasesThere) {
     }
 }
 
+// The same mouse swipe (180 px to the left in 0.1 s, the mouse reporting 125 times a second) at
+// the frame rates of phones and desktop screens: always one clean quarter turn, never a heading
+// left between quarters.
+TEST(SwipeRotation, MouseSwipeTurnsACleanQuarterAtEveryFrameRate) {
+    for (float fps : {30.0f, 60.0f, 90.0f, 120.0f, 144.0f}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(fps)) + " frames per second");
+        Swipe2 s;
+        const float dt = 1.0f / fps;
+        const Vec2 from{190, 200}, to{10, 200};
+        auto& in = s.rt.input();
+        in.feedPointer(from);
+        in.feedButton(0, true);
+        s.rt.frame(dt);
+        float t = 0, nextEvent = 0;
+        const float duration = 0.1f, eventGap = 1.0f / 125.0f;
+        while (t < duration) {
+            t += dt;
+            if (t >= nextEvent) {  // the mouse reports only so often; frames between see it still
+                in.feedPointer(from + (to - from) * std::min(1.0f, t / duration));
+                nextEvent += eventGap * std::ceil((t - nextEvent) / eventGap + 1e-4f);
+            }
+            s.rt.frame(dt);
+        }
+        in.feedPointer(to);
+        in.feedButton(0, false);
+        s.rt.frame(dt);
+        EXPECT_FLOAT_EQ(s.handler->rotationFinal.y, -90);
+        for (int i = 0; i < static_cast<int>(3 * fps); ++i) s.rt.frame(dt);
+        EXPECT_LT(headingGap(s.heading(), -90), 0.5f) << "rests at " << s.heading();
+    }
+}
+
 TEST(SwipeRotation, FingerTurnsThePivotWhileItMoves) {
     Swipe2 s;
     s.touch(TouchPhase::Began, {150, 200});
