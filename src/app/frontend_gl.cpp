@@ -15,6 +15,7 @@
 #include "platform/gl/renderer.h"
 #include "platform/audio.h"
 #include "platform/input.h"
+#include "platform/frame_pacing.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 #ifdef ACEQUIA_OPENAL
@@ -269,6 +270,9 @@ int runWindow(platform::Runtime& rt, const WindowOptions& options, std::string* 
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(win), &mode) == 0 && mode.refresh_rate > 0)
         refresh = mode.refresh_rate;
+    // Vertical sync when it really paces; else our own pacing (see platform/frame_pacing.h).
+    platform::FramePacer pacer(vsync, refresh);
+    Uint64 lastSwap = SDL_GetPerformanceCounter();
 
     Uint64 freq = SDL_GetPerformanceFrequency(), last = SDL_GetPerformanceCounter();
     while (running && !rt.quitRequested()) {
@@ -350,11 +354,14 @@ int runWindow(platform::Runtime& rt, const WindowOptions& options, std::string* 
         rt.frame(dt);
         renderer->render(rt, drawW, drawH);
         SDL_GL_SwapWindow(win);
-        if (!vsync) {
-            double budget = 1.0 / refresh;
-            double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-            if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000));
-        }
+        const Uint64 swapped = SDL_GetPerformanceCounter();
+        const bool wasSelfPaced = pacer.selfPaced();
+        const double sleep = pacer.afterSwap(static_cast<double>(swapped - lastSwap) / freq,
+                                             static_cast<double>(swapped - now) / freq);
+        lastSwap = swapped;
+        if (pacer.selfPaced() && !wasSelfPaced)
+            platform::log::write("Vertical sync does not pace this display; the window paces itself at 60 frames per second.");
+        if (sleep > 0) SDL_Delay(static_cast<Uint32>(sleep * 1000));
     }
     renderer.reset();
     // Back to the silent back end: the sound device is closed with the window.
