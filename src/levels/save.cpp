@@ -76,39 +76,51 @@ std::optional<std::string> validate(const Save& save) {
     return std::nullopt;
 }
 
+namespace {
+// Name fragments of each family (a stored name containing one belongs to it).
+constexpr std::array<std::string_view, 13> kFuenteNames = {
+    "Hierba1", "Hierba2", "Hierba3", "Hierba4", "Bloque1", "Bloque2", "Bloque3",
+    "Bloque4", "Tierra1", "Tierra2", "Tierra3", "Tierra4", "LadrilloFuente"};
+constexpr std::array<std::string_view, 1> kPfuenteNames = {"PiedraFuente5"};
+constexpr std::array<std::string_view, 4> kFijoNames = {"BloquePilars", "BloqueTierraFijo", "BloqueHFijo",
+                                                        "BloqueFijo"};
+constexpr std::array<std::string_view, 3> kCubetaBNames = {"CubaFuente", "CubFuenteB", "CubFuenteG"};
+constexpr std::array<std::string_view, 4> kCNames = {"CuFuente", "CubFuenteF", "CuFuenteG", "CuFuenteH"};
+constexpr std::array<std::string_view, 1> kMascaraNames = {"LadrilloLat"};
+constexpr std::array<std::string_view, 1> kNoneNames = {"PiedraFuente7"};
+
+// The families in the order a name is tested against them; the last one takes every other name.
+constexpr std::array<FamilyInfo, 8> kFamilies = {{
+    {Family::ControlPiezaFuente, "ControlPiezaFuente", kFuenteNames, kAllFlags, CodeRules::Textures},
+    {Family::ControlPiezaPfuente, "ControlPiezaPfuente", kPfuenteNames, kAllFlags & ~kTextura4,
+     CodeRules::StoneFountain},
+    {Family::ControlFijo, "ControlFijo", kFijoNames, kAllFlags, CodeRules::Textures},
+    {Family::ControlPiezaCubetaB, "ControlPiezaCubetaB", kCubetaBNames, kFija, CodeRules::FixedOnly},
+    {Family::ControlPiezaC, "ControlPiezaC", kCNames, kFija | kTextura4, CodeRules::ColouredGoal},
+    {Family::cambiaMascara, "cambiaMascara", kMascaraNames, kAllFlags, CodeRules::Textures},
+    {Family::None, "none", kNoneNames, 0, CodeRules::NoCode},
+    {Family::ControlPieza, "ControlPieza", {}, kAllFlags, CodeRules::MovableTextures},
+}};
+}  // namespace
+
+std::span<const FamilyInfo> families() {
+    return kFamilies;
+}
+
+const FamilyInfo& familyInfo(Family family) {
+    for (const FamilyInfo& f : kFamilies)
+        if (f.family == family) return f;
+    return kFamilies[6];  // "none"
+}
+
 Family familyOf(std::string_view name) {
-    static constexpr std::array<std::string_view, 13> kFuente = {
-        "Hierba1", "Hierba2", "Hierba3", "Hierba4", "Bloque1", "Bloque2", "Bloque3",
-        "Bloque4", "Tierra1", "Tierra2", "Tierra3", "Tierra4", "LadrilloFuente"};
-    static constexpr std::array<std::string_view, 1> kPfuente = {"PiedraFuente5"};
-    static constexpr std::array<std::string_view, 4> kFijo = {"BloquePilars", "BloqueTierraFijo",
-                                                              "BloqueHFijo", "BloqueFijo"};
-    static constexpr std::array<std::string_view, 3> kCubetaB = {"CubaFuente", "CubFuenteB",
-                                                                 "CubFuenteG"};
-    static constexpr std::array<std::string_view, 4> kC = {"CuFuente", "CubFuenteF", "CuFuenteG",
-                                                           "CuFuenteH"};
-    if (containsAny(name, kFuente)) return Family::ControlPiezaFuente;
-    if (containsAny(name, kPfuente)) return Family::ControlPiezaPfuente;
-    if (containsAny(name, kFijo)) return Family::ControlFijo;
-    if (containsAny(name, kCubetaB)) return Family::ControlPiezaCubetaB;
-    if (containsAny(name, kC)) return Family::ControlPiezaC;
-    if (contains(name, "LadrilloLat")) return Family::cambiaMascara;
-    if (contains(name, "PiedraFuente7")) return Family::None;
+    for (const FamilyInfo& f : kFamilies)
+        if (containsAny(name, f.fragments)) return f.family;
     return Family::ControlPieza;
 }
 
 std::string_view familyName(Family family) {
-    switch (family) {
-        case Family::ControlPiezaFuente: return "ControlPiezaFuente";
-        case Family::ControlPiezaPfuente: return "ControlPiezaPfuente";
-        case Family::ControlFijo: return "ControlFijo";
-        case Family::ControlPiezaCubetaB: return "ControlPiezaCubetaB";
-        case Family::ControlPiezaC: return "ControlPiezaC";
-        case Family::cambiaMascara: return "cambiaMascara";
-        case Family::None: return "none";
-        case Family::ControlPieza: return "ControlPieza";
-    }
-    return "none";
+    return familyInfo(family).name;
 }
 
 int colourOf(std::string_view name) {
@@ -122,12 +134,10 @@ int colourOf(std::string_view name) {
 void applyCode(Family family, std::string_view code, PieceFlags& f) {
     if (code.size() != 1) return;
     const char c = code[0];
-    switch (family) {
-        case Family::ControlPiezaFuente:
-        case Family::ControlFijo:
-        case Family::cambiaMascara:
-        case Family::ControlPieza: {
-            const bool movableCodes = family == Family::ControlPieza;
+    switch (familyInfo(family).rules) {
+        case CodeRules::Textures:
+        case CodeRules::MovableTextures: {
+            const bool movableCodes = familyInfo(family).rules == CodeRules::MovableTextures;
             switch (c) {
                 case 'Y': f.esPiezaFija = true; break;
                 case '2': f.esPiezaFija = f.esTextura2 = true; break;
@@ -146,7 +156,7 @@ void applyCode(Family family, std::string_view code, PieceFlags& f) {
             }
             break;
         }
-        case Family::ControlPiezaPfuente:
+        case CodeRules::StoneFountain:
             switch (c) {
                 case 'Y': f.esPiezaFija = true; break;
                 case '2': f.esPiezaFija = f.esTextura2 = true; break;
@@ -158,34 +168,32 @@ void applyCode(Family family, std::string_view code, PieceFlags& f) {
                 default: break;
             }
             break;
-        case Family::ControlPiezaC:
+        case CodeRules::ColouredGoal:
             if (c == '4') f.esPiezaFija = f.esTextura4 = true;
             break;
-        case Family::ControlPiezaCubetaB:
-        case Family::None:
+        case CodeRules::FixedOnly:
+        case CodeRules::NoCode:
             break;
     }
 }
 
 std::string gameCode(Family family, const PieceFlags& f) {
-    switch (family) {
-        case Family::ControlPiezaFuente:
-        case Family::ControlFijo:
-        case Family::cambiaMascara:
+    switch (familyInfo(family).rules) {
+        case CodeRules::Textures:
             return textureSteps(f.esPiezaFija ? "Y" : "N", f);
-        case Family::ControlPieza:
+        case CodeRules::MovableTextures:
             if (f.esPiezaFija) return textureSteps("Y", f);
             if (f.esTextura3) return "B";
             if (f.esTextura2) return "A";
             return "N";
-        case Family::ControlPiezaPfuente:
+        case CodeRules::StoneFountain:
             return stoneFountainCode(f);
-        case Family::ControlPiezaCubetaB:
+        case CodeRules::FixedOnly:
             return f.esPiezaFija ? "Y" : "N";
-        case Family::ControlPiezaC:
+        case CodeRules::ColouredGoal:
             if (f.esTextura4) return "4";
             return f.esPiezaFija ? "Y" : "N";
-        case Family::None:
+        case CodeRules::NoCode:
             return "N";
     }
     return "N";

@@ -57,6 +57,35 @@ enum class Family {
     ControlPieza,
 };
 
+// The flags a family's behaviour declares, as a bit set.
+using FlagSet = unsigned;
+inline constexpr FlagSet kFija = 1u << 0, kTextura2 = 1u << 1, kTextura3 = 1u << 2, kTextura4 = 1u << 3,
+                         kTextura5 = 1u << 4, kTextura6 = 1u << 5, kTextura7 = 1u << 6, kAllFlags = 0x7f;
+
+// How a family reads and writes its one-character code.
+enum class CodeRules {
+    Textures,         // fixed and texture codes (Y, 2 … 9, C, D)
+    MovableTextures,  // the same, plus A and B for a movable textured block
+    StoneFountain,    // the stone fountain's codes (no texture 4)
+    ColouredGoal,     // Y and 4 only
+    FixedOnly,        // Y only
+    NoCode,           // always N
+};
+
+// One row of the family table: everything a family means in one place (adding a family is one
+// row here and its behaviour on the board).
+struct FamilyInfo {
+    Family family;
+    std::string_view name;                       // its behaviour's name
+    std::span<const std::string_view> fragments;  // name fragments that pick it
+    FlagSet declared;                            // the flags its behaviour declares
+    CodeRules rules;
+};
+
+// The families in the order a stored name is tested against them.
+std::span<const FamilyInfo> families();
+const FamilyInfo& familyInfo(Family family);
+
 // Family of a stored piece name: the first family whose name test the name passes.
 Family familyOf(std::string_view name);
 std::string_view familyName(Family family);

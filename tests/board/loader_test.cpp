@@ -2,6 +2,8 @@
 // with colours and fixed/texture codes written before the pieces first run.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <cmath>
 #include <limits>
 
@@ -313,6 +315,41 @@ TEST_F(BoardTest, CatalogueNamesSelectTheirOwnTemplateAndFamily) {
         rt.remove(*piece);
     }
     frames(1);
+}
+
+}  // namespace
+}  // namespace boardtest
+
+namespace boardtest {
+namespace {
+
+// The family table says which flags each family's behaviour declares; the board's behaviours
+// carry exactly those (a flag outside the set is never stored, one inside always is).
+TEST_F(BoardTest, EachFamilysBehaviourCarriesExactlyTheFlagsTheTableDeclares) {
+    const levels::PieceFlags all{true, true, true, true, true, true, true};
+    for (const levels::FamilyInfo& f : levels::families()) {
+        if (f.family == levels::Family::None) continue;
+        SCOPED_TRACE(std::string(f.name));
+        // A catalogue piece of the family.
+        const std::map<levels::Family, std::string> sample = {
+            {levels::Family::ControlPiezaFuente, "Hierba1d"},  {levels::Family::ControlPiezaPfuente, "PiedraFuente5"},
+            {levels::Family::ControlFijo, "BloqueFijo"},       {levels::Family::ControlPiezaCubetaB, "CubaFuente3"},
+            {levels::Family::ControlPiezaC, "CuFuenteCol2"},   {levels::Family::cambiaMascara, "LadrilloLateral1"},
+            {levels::Family::ControlPieza, "BloqueRecta"}};
+        const std::string name = sample.at(f.family);
+        ASSERT_EQ(levels::familyOf(name), f.family) << name;
+        platform::Node* piece = loadOne(name + "(Clone)");
+        ASSERT_NE(piece, nullptr) << name;
+        ASSERT_TRUE(levels::setFamilyFlags(*piece, f.family, all));
+        const levels::PieceFlags got = *levels::familyFlags(*piece, f.family);
+        const bool bits[] = {got.esPiezaFija, got.esTextura2, got.esTextura3, got.esTextura4,
+                             got.esTextura5,  got.esTextura6, got.esTextura7};
+        for (int b = 0; b < 7; ++b) EXPECT_EQ(bits[b], (f.declared >> b & 1u) != 0) << "flag " << b;
+        rt.remove(*piece);
+        frames(1);
+        for (const auto& n : packaged) platform::resources::remove(n);
+        packaged.clear();
+    }
 }
 
 }  // namespace
