@@ -111,12 +111,12 @@ void boardFrame(benchmark::State& state, int w, int h, int samples, int shadowMa
 
 }  // namespace
 
-// The game's settings (four samples, a 2048 shadow map), then each cost on its own.
-BENCHMARK_CAPTURE(boardFrame, wet7x7_three_high_1280x720, 1280, 720, 4, 2048)
+// The game's settings (four samples, a 1024 shadow map), then each cost on its own.
+BENCHMARK_CAPTURE(boardFrame, wet7x7_three_high_1280x720, 1280, 720, 4, 1024)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);
-BENCHMARK_CAPTURE(boardFrame, wet7x7_no_msaa_1280x720, 1280, 720, 1, 2048)
+BENCHMARK_CAPTURE(boardFrame, wet7x7_no_msaa_1280x720, 1280, 720, 1, 1024)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(boardFrame, wet7x7_no_shadows_1280x720, 1280, 720, 4, 0)

@@ -30,6 +30,7 @@ std::shared_ptr<platform::Mesh> tiledGround(float size, float tiles) {
 std::shared_ptr<Material> scenery(Color c, const std::string& name) {
     auto m = std::make_shared<Material>(c, name);
     m->castsShadow = false;
+    m->receivesShadow = false;
     return m;
 }
 
@@ -134,6 +135,7 @@ void buildGameLook(platform::Runtime& rt) {
     fondo.setPosition({0, -1.0f, 0});
     auto own = look::backdropMaterial(0)->clone();
     own->name = "Fondo";
+    own->receivesShadow = false;
     fondo.add<platform::MeshRenderer>(tiledGround(2400, 60), own);
     buildEnvironment(rt);
 

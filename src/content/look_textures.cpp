@@ -295,6 +295,7 @@ std::shared_ptr<Material> ground(const std::string& name, Color a, Color b, int 
                               }));
     m->mainTextureScale = {repeat, repeat};
     m->contactShade = 0;
+    m->castsShadow = false;  // grounds lie under everything: they only receive shadows
     return m;
 }
 }  // namespace
@@ -324,9 +325,10 @@ std::shared_ptr<Picture> cellPicture(int kind) {
 
 std::shared_ptr<Material> backdropMaterial(int kind) {
     static const std::array<std::shared_ptr<Material>, 3> m = {
-        ground("Fondo1", {0.34f, 0.5f, 0.24f, 1}, {0.48f, 0.62f, 0.3f, 1}, 94, 24),
-        ground("Fondo2", {0.7f, 0.6f, 0.42f, 1}, {0.82f, 0.72f, 0.52f, 1}, 95, 24),
-        ground("Fondo3", {0.26f, 0.4f, 0.26f, 1}, {0.38f, 0.52f, 0.32f, 1}, 96, 24)};
+        ground("Fondo1", {0.34f, 0.5f, 0.24f, 1}, {0.48f, 0.62f, 0.3f, 1}, 94, 1),
+        ground("Fondo2", {0.7f, 0.6f, 0.42f, 1}, {0.82f, 0.72f, 0.52f, 1}, 95, 1),
+        ground("Fondo3", {0.26f, 0.4f, 0.26f, 1}, {0.38f, 0.52f, 0.32f, 1}, 96, 1)};
+    for (const auto& g : m) g->receivesShadow = false;
     return m[static_cast<std::size_t>(std::clamp(kind, 0, 2))];
 }
 

@@ -200,8 +200,10 @@ public:
     float contactShade = 0;
     // texture offset added per second of game time, so a surface flows without a behaviour;
     Vec2 flow{0, 0};
-    // whether objects with this material darken others in the light's shadow map;
+    // whether objects with this material darken others in the light's shadow map, and whether
+    // the shadows of others fall on them (far scenery skips both, which saves the look-up);
     bool castsShadow = true;
+    bool receivesShadow = true;
     // a transparent decal (soft contact shadows, stains) drawn right after the opaque objects,
     // before the other transparent ones;
     bool decal = false;
@@ -274,7 +276,7 @@ struct RenderSettings {
     std::shared_ptr<Material> sky;
     // The light's shadow map (square, texels a side); off draws no shadows.
     bool shadows = true;
-    int shadowMapSize = 2048;
+    int shadowMapSize = 1024;
     // The part of the world the shadow map covers (a sphere); a radius of 0 covers every caster.
     Vec3 shadowCentre{0, 0, 0};
     float shadowRadius = 0;

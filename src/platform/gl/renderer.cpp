@@ -258,7 +258,7 @@ struct Group {
 
 bool sameLook(const Material& a, const Material& b) {
     return a.mainTexture.get() == b.mainTexture.get() && a.lit == b.lit && a.specular == b.specular &&
-           a.contactShade == b.contactShade;
+           a.contactShade == b.contactShade && a.receivesShadow == b.receivesShadow;
 }
 
 // Opaque order: by look, then mesh, then near to far.
@@ -268,6 +268,7 @@ bool opaqueBefore(const DrawItem& a, const DrawItem& b) {
     if (ma.lit != mb.lit) return ma.lit < mb.lit;
     if (ma.specular != mb.specular) return ma.specular < mb.specular;
     if (ma.contactShade != mb.contactShade) return ma.contactShade < mb.contactShade;
+    if (ma.receivesShadow != mb.receivesShadow) return ma.receivesShadow < mb.receivesShadow;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.range.firstIndex != b.range.firstIndex) return a.range.firstIndex < b.range.firstIndex;
     return a.depth < b.depth;  // near first, so the depth test rejects hidden pixels early
@@ -525,6 +526,7 @@ struct Renderer::Impl {
         glUniform1f(uLit, m.lit ? 1.0f : 0.0f);
         glUniform1f(uSpec, m.specular);
         glUniform1f(uContact, m.contactShade);
+        glUniform1f(uShadowOn, shadowsOn && m.receivesShadow ? 1.0f : 0.0f);
         glUniform2f(uBase, g.mesh->baseY, g.mesh->invHeight);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, textureFor(m.mainTexture.get()));
