@@ -77,6 +77,21 @@ std::string jsonString(std::string_view s) {
     return out + "\"";
 }
 
+// A data directory named on the command line must be one the game can keep its files in: it is
+// made when missing, and a probe file is written and removed. The reason on failure.
+std::optional<std::string> unusableDataDirectory(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(dir, ec) && !fs::is_directory(dir, ec)) return "it is not a directory";
+    fs::create_directories(dir, ec);
+    if (ec) return "it cannot be made (" + ec.message() + ")";
+    const std::uint8_t probe[1] = {'1'};
+    std::string why;
+    if (!platform::files::writeAtomic(dir / ".acequia-probe", probe, &why)) return "nothing can be written there (" + why + ")";
+    fs::remove(dir / ".acequia-probe", ec);
+    return std::nullopt;
+}
+
 void setUpDirectories(const Options& o, platform::Runtime& rt, bool windowed) {
     namespace fs = std::filesystem;
     fs::path data;
@@ -169,6 +184,11 @@ int runHeadless(const Options& o) {
     state::GameController::is_dev_mode = o.developer;
     platform::Runtime rt;
     rt.input().setScreenSize({static_cast<float>(o.width), static_cast<float>(o.height)});
+    if (!o.dataDir.empty())
+        if (auto why = unusableDataDirectory(o.dataDir)) {
+            std::fprintf(stderr, "acequia: the data directory %s cannot be used: %s\n", o.dataDir.c_str(), why->c_str());
+            return 2;
+        }
     setUpDirectories(o, rt, false);
     // Headless, sharing, pages, keeping awake and quitting are only recorded (and logged).
     auto hostRecord = platform::recordHostServices(rt);
