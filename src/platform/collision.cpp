@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/assert.h"
 #include "platform/behaviour.h"
 #include "platform/collision_shapes.h"
 
@@ -527,6 +528,7 @@ void CollisionWorld::volumeLiveChanged(Volume& v) {
     Impl& w = *impl_;
     if (v.slot_ < 0) return;
     auto slot = static_cast<std::uint32_t>(v.slot_);
+    ACEQUIA_ASSERT(slot < w.entries.size() && w.entries[slot].vol == &v, "a volume's slot holds that volume");
     Entry& e = w.entries[slot];
     bool now = v.isLive();
     if (now == e.live) return;
@@ -548,6 +550,7 @@ void CollisionWorld::nodeRemoved(Node& node) {
         auto* v = dynamic_cast<Volume*>(c.get());
         if (!v || v->slot_ < 0) continue;
         auto slot = static_cast<std::uint32_t>(v->slot_);
+        ACEQUIA_ASSERT(slot < w.entries.size() && w.entries[slot].vol == v, "a removed volume's slot holds it");
         w.unplace(slot);
         Entry& e = w.entries[slot];
         for (std::uint32_t p : e.partners) eraseSorted(w.entries[p].partners, slot);

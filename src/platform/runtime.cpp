@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "platform/assert.h"
 #include "platform/camera.h"
 #include "platform/collision.h"
 #include "platform/script.h"
@@ -409,6 +410,7 @@ void Runtime::switchScreen(const std::string& name) {
 
 // ---- frame ----
 void Runtime::frame(float realDelta) {
+    ACEQUIA_ASSERT(!inFrame_, "a frame is not started from inside a frame");
     inFrame_ = true;
     // 1. input
     if (script_) script_->step(input_, clock_);

@@ -1,5 +1,6 @@
 #include "water/basin.h"
 
+#include "platform/assert.h"
 #include "water/cascade.h"
 #include "water/junction.h"
 
@@ -168,6 +169,7 @@ void FuenteCubetaA::onTriggerEnd(platform::Volume& other) {
 
 void FuenteCubeta::chooseColour(const std::string& tag) {
     color = tag == "color1" ? 1 : 2;
+    ACEQUIA_ASSERT(color >= 1 && color <= 2, "this basin knows two colours");
     prefabAgua = prefabAguaN[color];
     prefabFuente = prefabFuenteN[color];
 }

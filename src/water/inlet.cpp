@@ -1,5 +1,6 @@
 #include "water/inlet.h"
 
+#include "platform/assert.h"
 #include "water/cascade.h"
 #include "water/junction.h"
 #include "water/visuals.h"
@@ -32,6 +33,7 @@ AguasControl* Inlet::junction() {
 }
 
 void Inlet::activarCascada(int side, bool showOutletAgain) {
+    ACEQUIA_ASSERT(side >= 1 && side <= 4, "a cascade stands on one of the four sides");
     if (showOutletAgain) show(esfera[side]);
     setCascadeColour(Cascada[side], color);
     setTag(esferaCascada[side], tagName);
