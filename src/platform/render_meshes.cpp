@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -357,7 +358,8 @@ std::string key(const char* shape, std::initializer_list<float> values) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string k = shape;
     for (float v : values) {
-        const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
+        std::uint32_t bits;  // std::bit_cast is missing from some standard libraries
+        std::memcpy(&bits, &v, sizeof bits);
         k += ':';
         for (int shift = 28; shift >= 0; shift -= 4) k += kHex[(bits >> shift) & 0xf];
     }
