@@ -131,13 +131,18 @@ std::optional<MoveHistory::Parsed> MoveHistory::parse(std::string_view text, std
 }
 
 std::optional<levels::Save> applyMoves(levels::Save record, const std::vector<BlockMove>& moves) {
+    auto taken = [&](Vec3 at, std::size_t except) {
+        for (std::size_t i = 0; i < record.size(); ++i)
+            if (i != except && samePlace(record.positionAt(i), at)) return true;
+        return false;
+    };
     for (const BlockMove& m : moves) {
         std::optional<std::size_t> top;
         for (std::size_t i = 0; i < record.size(); ++i) {
             Vec3 at = record.positionAt(i);
             if (samePlace(at, m.from) && (!top || at.y > record.positionAt(*top).y)) top = i;
         }
-        if (!top) return std::nullopt;
+        if (!top || taken(m.to, *top)) return std::nullopt;  // a move onto another block: not this board's history
         record.positionx[*top] = m.to.x;
         record.positiony[*top] = m.to.y;
         record.positionz[*top] = m.to.z;
@@ -221,6 +226,7 @@ void UndoManager::startCarry(BlockMove m, bool redo) {
     press_ = *press;
     release_ = *release;
     frame_ = 0;
+    replayDrops_.clear();
     phase_ = Phase::Press;
 }
 
@@ -260,21 +266,31 @@ void UndoManager::stepCarry() {
 
 void UndoManager::finishCarry() {
     phase_ = Phase::Idle;
-    if (blockAt(carrying_.to)) {
+    bool landed = replayDrops_.size() == 1 && samePlace(replayDrops_[0].from, carrying_.from) &&
+                  samePlace(replayDrops_[0].to, carrying_.to);
+    if (landed) {
         saveHistory();
         return;
     }
-    // The carry did not land where it should (something moved meanwhile): the history stays as
-    // the board is.
+    // Something else moved meanwhile (another finger, a rebuilt board): the history goes back to
+    // what it was and takes what really happened as moves of the player's, so it still leads
+    // from the start to the board on show.
     BlockMove original = carryingRedo_ ? carrying_ : BlockMove{carrying_.to, carrying_.from};
     if (carryingRedo_) history.putBackRedo(original);
     else history.putBackUndo(original);
+    for (const BlockMove& m : replayDrops_)
+        if (!samePlace(m.from, m.to)) history.record(m);
+    saveHistory();
     notice = "The block could not be carried back";
     noticeTime_ = kNoticeSeconds;
 }
 
 void UndoManager::blockDropped(Vec3 from, Vec3 to) {
-    if (replaying() || samePlace(from, to)) return;
+    if (replaying()) {
+        replayDrops_.push_back({from, to});
+        return;
+    }
+    if (samePlace(from, to)) return;
     const PlayHelper* ph = helper ? helper : PlayHelper::me;
     if (ph && ph->solved()) return;
     history.record({from, to});

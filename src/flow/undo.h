@@ -8,6 +8,8 @@
 //    real drag: a press on the block, a carry and a release fed through the runtime's input, so
 //    the block is picked, carried and settled by the board's own dragging and the water drains and
 //    refills as by hand. Neither is recorded as a new move.
+//  - A replay that does not land where it should (another finger moved meanwhile) leaves the
+//    history as it was and records what really moved, so the history always matches the board.
 //  - Undo and redo are refused, with the reason, while a block moves, while the game is paused,
 //    while a dialog is up, while the stored solution is on show, once the level is complete, while
 //    the blocks are held, and when there is nothing to undo or redo.
@@ -123,6 +125,7 @@ private:
 
     Phase phase_ = Phase::Idle;
     BlockMove carrying_{};
+    std::vector<BlockMove> replayDrops_;  // the drops the replayed finger actually made
     bool carryingRedo_ = false;
     platform::Vec2 press_, release_;
     int frame_ = 0;

@@ -19,6 +19,7 @@
 #include "flow/play_helper.h"
 #include "flow/undo.h"
 #include "levels/loader.h"
+#include "levels/save.h"
 #include "platform/files.h"
 #include "platform/prefs.h"
 #include "platform/runtime.h"
@@ -83,6 +84,8 @@ TEST(MoveHistory, MovesApplyToTheTopOfAStack) {
     EXPECT_EQ(after->positiony[1], 3.96f);
     EXPECT_EQ(after->positionx[0], 0);
     EXPECT_FALSE(flow::applyMoves(s, {{{80, 3.96f, 80}, {0, 3.96f, 0}}}));
+    // A move onto a place another block holds is no history of this board.
+    EXPECT_FALSE(flow::applyMoves(s, {{{20, 3.96f, 0}, {0, 11.88f, 0}}}));
 }
 
 class UndoOnTheBoard : public ::testing::Test {
@@ -195,6 +198,35 @@ TEST_F(UndoOnTheBoard, ThreeMovesThreeUndosThenRedoCompletesTheLevel) {
     EXPECT_EQ(rt->prefs().getInt(flow::bestMovesKey(1)), 4);
     // Once the level is complete there is nothing more to undo.
     EXPECT_EQ(undo().refusal(false), "The level is complete");
+}
+
+// Another finger moving during a replayed undo sends the block astray; the history then still
+// leads from the level's start to the board on show, so resuming it builds that board.
+TEST_F(UndoOnTheBoard, ADisturbedReplayKeepsTheHistoryTrue) {
+    solvingDrag();
+    solvingDrag();
+    press("Undo");
+    for (int i = 0; i < 40; ++i) {
+        rt->input().feedPointer({static_cast<float>(100 + 25 * i), 200});
+        frames(1);
+    }
+    settle();
+    auto start = levels::readLevel(1, false, levels::loaderDirectories());
+    ASSERT_TRUE(start.ok());
+    auto replayed = flow::applyMoves(*start.save, undo().history.done());
+    ASSERT_TRUE(replayed) << "the history does not fit the board";
+    std::vector<std::string> fromHistory, onBoard;
+    for (std::size_t i = 0; i < replayed->size(); ++i) {
+        Vec3 a = replayed->positionAt(i);
+        fromHistory.push_back(std::to_string(std::lround(a.x)) + "," + std::to_string(std::lround(a.z)));
+    }
+    for (auto* p : levels::SaveLoadManager::instance->pieces()) {
+        Vec3 a = p->position();
+        onBoard.push_back(std::to_string(std::lround(a.x)) + "," + std::to_string(std::lround(a.z)));
+    }
+    std::sort(fromHistory.begin(), fromHistory.end());
+    std::sort(onBoard.begin(), onBoard.end());
+    EXPECT_EQ(fromHistory, onBoard);
 }
 
 TEST_F(UndoOnTheBoard, RefusedWhereItMustBe) {
