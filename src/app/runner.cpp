@@ -20,6 +20,7 @@
 #include "platform/log.h"
 #include "platform/runtime.h"
 #include "platform/script.h"
+#include "platform/text_numbers.h"
 #include "state/level_state.h"
 
 namespace app {
@@ -58,23 +59,6 @@ std::string printable(std::string_view s) {
         }
     }
     return out;
-}
-
-std::string jsonString(std::string_view s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
 }
 
 // A data directory named on the command line must be one the game can keep its files in: it is
@@ -282,9 +266,9 @@ int runHeadless(const Options& o) {
         if (o.water) std::printf("%s\n", content::waterReport(rt).c_str());
     } else {
         std::printf("{\"screen\":%s,\"frames\":%d,\"nodes\":%zu,\"behaviours\":%zu,\"ms_per_frame\":%.4f%s}\n",
-                    jsonString(rt.currentScreen()).c_str(), frames, rt.nodeCount(), rt.behaviourCount(),
+                    platform::text::jsonQuoted(rt.currentScreen()).c_str(), frames, rt.nodeCount(), rt.behaviourCount(),
                     frames ? ms / frames : 0.0,
-                    shotNote.empty() ? "" : (",\"screenshot\":" + jsonString(shotNote)).c_str());
+                    shotNote.empty() ? "" : (",\"screenshot\":" + platform::text::jsonQuoted(shotNote)).c_str());
     }
     return status;
 }

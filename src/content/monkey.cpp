@@ -19,6 +19,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/runtime.h"
+#include "platform/text_numbers.h"
 #include "platform/ui.h"
 #include "state/play_monitor.h"
 #include "state/prefs_keys.h"
@@ -356,19 +357,6 @@ private:
     std::map<int, std::size_t> firstNodeCount_;
 };
 
-std::string quoted(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        if (static_cast<unsigned char>(c) < 0x20) {
-            out += ' ';
-            continue;
-        }
-        out += c;
-    }
-    return out + "\"";
-}
-
 }  // namespace
 
 std::string MonkeySummary::json() const {
@@ -378,19 +366,19 @@ std::string MonkeySummary::json() const {
                       ",\"levels_completed\":" + std::to_string(levelsCompleted) + ",\"drops\":" + std::to_string(drops);
     out += ",\"screens\":[";
     bool first = true;
-    for (const auto& s : screens) out += (first ? "" : ",") + quoted(s), first = false;
+    for (const auto& s : screens) out += (first ? "" : ",") + platform::text::jsonQuoted(s), first = false;
     out += "],\"levels\":[";
     first = true;
     for (int l : levels) out += (first ? "" : ",") + std::to_string(l), first = false;
     out += "],\"actions\":{";
     first = true;
-    for (const auto& [k, v] : actions) out += (first ? "" : ",") + quoted(k) + ":" + std::to_string(v), first = false;
+    for (const auto& [k, v] : actions) out += (first ? "" : ",") + platform::text::jsonQuoted(k) + ":" + std::to_string(v), first = false;
     out += "},\"failures\":[";
     first = true;
-    for (const auto& f : failures) out += (first ? "" : ",") + quoted(f), first = false;
+    for (const auto& f : failures) out += (first ? "" : ",") + platform::text::jsonQuoted(f), first = false;
     out += "],\"warnings\":[";
     first = true;
-    for (const auto& w : warnings) out += (first ? "" : ",") + quoted(w), first = false;
+    for (const auto& w : warnings) out += (first ? "" : ",") + platform::text::jsonQuoted(w), first = false;
     return out + "]}";
 }
 

@@ -3,27 +3,11 @@
 #include <cstdio>
 
 #include "platform/log.h"
+#include "platform/text_numbers.h"
 
 namespace platform {
 
 namespace {
-
-std::string jsonText(std::string_view s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
 
 std::string jsonNumber(double v) {
     char buf[32];
@@ -38,10 +22,10 @@ std::string_view attributionEnvironmentName(AttributionEnvironment e) {
 }
 
 std::string adRevenueJson(const AdRevenueRecord& r, AttributionEnvironment environment) {
-    return "{\"source\":" + jsonText(r.source) + ",\"revenue\":" + jsonNumber(r.revenue) +
-           ",\"currency\":" + jsonText(r.currency) + ",\"network\":" + jsonText(r.adNetwork) +
-           ",\"unit\":" + jsonText(r.adUnit) + ",\"placement\":" + jsonText(r.placement) +
-           ",\"environment\":" + jsonText(attributionEnvironmentName(environment)) + "}";
+    return "{\"source\":" + text::jsonQuoted(r.source) + ",\"revenue\":" + jsonNumber(r.revenue) +
+           ",\"currency\":" + text::jsonQuoted(r.currency) + ",\"network\":" + text::jsonQuoted(r.adNetwork) +
+           ",\"unit\":" + text::jsonQuoted(r.adUnit) + ",\"placement\":" + text::jsonQuoted(r.placement) +
+           ",\"environment\":" + text::jsonQuoted(attributionEnvironmentName(environment)) + "}";
 }
 
 FileAttribution::FileAttribution(files::Directory directory, std::string fileName)

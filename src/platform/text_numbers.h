@@ -1,4 +1,4 @@
-// Numbers as text, the same on every standard library the game is built with: the shortest text
+// Numbers and strings as text, the same on every standard library the game is built with: the shortest text
 // that reads back as the same float, and strict whole-text parsing (no locale, no spaces, no
 // trailing characters). Some standard libraries lack the floating-point std::to_chars and
 // std::from_chars; these helpers fall back to the C library there.
@@ -14,6 +14,10 @@ std::string formatFloat(float value);
 
 // Parses the whole of `text` as a float; false (and `out` untouched) when it is not one.
 bool parseFloat(std::string_view text, float& out);
+
+// `text` as a JSON string literal, quotes included: quotes and backslashes escaped, control
+// characters as \u00XX.
+std::string jsonQuoted(std::string_view text);
 
 }  // namespace platform::text
 

@@ -58,3 +58,14 @@ TEST(TextNumbers, BothWaysRefuseTheSameTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextJson, StringsAreQuotedAndEscaped) {
+    struct Case { const char* in; const char* out; } cases[] = {
+        {"", "\"\""}, {"Home", "\"Home\""}, {"a\"b", "\"a\\\"b\""}, {"c:\\d", "\"c:\\\\d\""},
+        {"line\nnext\t\x1b", "\"line\\u000anext\\u0009\\u001b\""}};
+    for (auto c : cases) EXPECT_EQ(platform::text::jsonQuoted(c.in), c.out) << c.in;
+}
+
+}  // namespace
