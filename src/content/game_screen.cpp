@@ -193,6 +193,11 @@ std::string jsonBool(bool b) {
 
 }  // namespace
 
+void resetGameScreen() {
+    GameFrames::me = nullptr;
+    GameBoard::me = nullptr;
+}
+
 void registerGameScreen(platform::Runtime& rt) {
     rt.registerScreen("Game", buildGame);
 }

@@ -14,6 +14,7 @@
 #include "content/next_drag.h"
 #include "content/play_invariants.h"
 #include "content/statics.h"
+#include "content/ui_style.h"
 #include "levels/loader.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -152,6 +153,7 @@ private:
     void observe() {
         Runtime& rt = *rt_;
         summary_.screens.insert(rt.currentScreen());
+        if (summary_.frames % 4 == 0) notePanels();
         bool moving = board::BlockMovment::MoviendoBloque;
         if (wasMoving_ && !moving) ++summary_.drops;
         wasMoving_ = moving;
@@ -177,6 +179,11 @@ private:
                      std::to_string(completedBest_[w]) + " to " + std::to_string(done));
             completedBest_[w] = std::max(completedBest_[w], done);
         }
+    }
+
+    void notePanels() {
+        for (auto* panel : rt_->findAll<style::ModalPanel>())
+            if (panel->node().isLive()) summary_.panels.insert(rt_->currentScreen() + "/" + panel->node().name());
     }
 
     void checkNodeCount(int level) {
@@ -367,6 +374,9 @@ std::string MonkeySummary::json() const {
     out += ",\"screens\":[";
     bool first = true;
     for (const auto& s : screens) out += (first ? "" : ",") + platform::text::jsonQuoted(s), first = false;
+    out += "],\"panels\":[";
+    first = true;
+    for (const auto& s : panels) out += (first ? "" : ",") + platform::text::jsonQuoted(s), first = false;
     out += "],\"levels\":[";
     first = true;
     for (int l : levels) out += (first ? "" : ",") + std::to_string(l), first = false;

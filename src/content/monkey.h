@@ -32,6 +32,7 @@ struct MonkeySummary {
     int drops = 0;
     std::map<std::string, int> actions;
     std::set<std::string> screens;
+    std::set<std::string> panels;  // modal panels that showed, as "screen/panel"
     std::set<int> levels;
     std::vector<std::string> failures;  // broken invariants, with the frame they broke in
     std::vector<std::string> warnings;  // what the game logged as going wrong

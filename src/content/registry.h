@@ -13,4 +13,7 @@ void registerGameScreen(platform::Runtime& rt);      // game_screen.cpp: the "Ga
 void registerFluidsScreen(platform::Runtime& rt);    // fluids_screen.cpp: the "Fluids" demos and their chooser
 void registerMenuScreens(platform::Runtime& rt);     // home_screen.cpp: "Home" and "SelLevel1"
 
+// The game screen's own statics (its frame counter and board) back to none; resetGame calls it.
+void resetGameScreen();
+
 }  // namespace content

@@ -1,6 +1,7 @@
 #include "content/statics.h"
 
 #include "content/colour_blind.h"
+#include "content/registry.h"
 
 #include "ads/statics.h"
 #include "board/statics.h"
@@ -23,6 +24,7 @@ void resetGame() {
     menus::resetStatics();
     designer::resetStatics();
     flow::resetUndoState();
+    resetGameScreen();
     resetColourBlindLook();  // the game's own water colours back, when the colour-blind look shows
 }
 

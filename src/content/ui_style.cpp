@@ -344,6 +344,7 @@ platform::Image& dimmer(Node& parent, std::string name) {
     img.color = palette::kDim;
     img.raycastTarget = true;
     img.blocksPointer = true;
+    n.add<ModalPanel>();
     return img;
 }
 

@@ -75,6 +75,8 @@ inline bool isPortrait(platform::Runtime& rt) {
 platform::Canvas& canvas(platform::Runtime& rt, std::string name = "Canvas", int sortOrder = 0);
 // A full-screen gradient backdrop (child of a canvas) with soft drops of light.
 platform::Image& backdrop(platform::Node& parent);
+// Marks the root of a modal panel (the dimmer below), so tools can tell which panels showed.
+class ModalPanel : public platform::Behaviour {};
 // A full-screen dimmer that blocks presses behind a modal panel; starts shown.
 platform::Image& dimmer(platform::Node& parent, std::string name = "Dim");
 // A rounded card of `size` anchored (and pivoted) at `anchor`, with a soft shadow. The returned

@@ -102,6 +102,9 @@ TEST(RandomPlay, ProgressOutlivesKillsAndQuits) {
     EXPECT_GT(s.appStarts, 1) << s.json();
     EXPECT_GT(s.levelsCompleted, 0) << s.json();
     EXPECT_GT(s.drops, 0) << s.json();
+    // Deep into the menus as well as the levels: the level grid and the panels of play.
+    for (const char* panel : {"Home/panelMode", "Home/panelLevels", "Game/pausePanel", "Game/completePanel"})
+        EXPECT_TRUE(s.panels.count(panel)) << panel << " never showed: " << s.json();
     platform::PreferenceStore stored(dir / "preferences.txt");
     EXPECT_GE(state::keys::getWorldCompleted(stored, 0), 1);
     std::filesystem::remove_all(dir);
