@@ -7,7 +7,8 @@
 //    macroscopic fields must be bit-identical; million lattice updates per second, and the
 //    fraction of this machine's copy bandwidth reached at 72 bytes per update;
 //  - the height-field demos per frame at the screen's grid sizes.
-// At the end a table prints every ratio.
+// Each lattice kernel this processor runs (scalar, SSE2, AVX2, AVX-512) is checked and timed; the
+// default one is BM_LatticeOurs. At the end a table prints every ratio.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -143,9 +144,10 @@ sim::LatticeChannel oursLattice(int lx, int ly, const std::vector<std::uint8_t>&
     return sim::LatticeChannel(lx, ly, [&](int x, int y) { return o[static_cast<std::size_t>(x + lx * y)] != 0; });
 }
 
-std::string checkLattice(int lx, int ly, int frames) {
+std::string checkLattice(int lx, int ly, int frames, sim::LatticeKernel kernel) {
     auto o = channelSolids(lx, ly);
     sim::LatticeChannel g = oursLattice(lx, ly, o);
+    if (!g.useKernel(kernel)) return std::string(sim::latticeKernelName(kernel)) + " cannot run here";
     reference::Lattice r(lx, ly, o);
     for (int f = 0; f < frames; ++f) {
         g.step();
@@ -178,19 +180,40 @@ void BM_LatticeReference(benchmark::State& state) {
     latticeCounters(state, lx, ly);
 }
 
-void BM_LatticeOurs(benchmark::State& state) {
-    const int lx = static_cast<int>(state.range(0)), ly = static_cast<int>(state.range(1));
-    if (std::string why = checkLattice(lx, ly, lx >= 2048 ? 4 : lx >= 1024 ? 20 : 200); !why.empty()) {
+// Ours with the given kernel (the default one: the widest this processor runs).
+void latticeOurs(benchmark::State& state, int lx, int ly, sim::LatticeKernel kernel) {
+    if (std::string why = checkLattice(lx, ly, lx >= 2048 ? 4 : lx >= 1024 ? 20 : 200, kernel); !why.empty()) {
         state.SkipWithError(("fields differ from the reference: " + why).c_str());
         return;
     }
     auto o = channelSolids(lx, ly);
     sim::LatticeChannel g = oursLattice(lx, ly, o);
+    g.useKernel(kernel);
     for (auto _ : state) {
         g.step();
         benchmark::DoNotOptimize(g.density.data());
     }
     latticeCounters(state, lx, ly);
+    state.SetLabel(sim::latticeKernelName(kernel));
+}
+
+sim::LatticeKernel defaultKernel() { return sim::latticeKernels().back(); }
+
+void BM_LatticeOurs(benchmark::State& state) {
+    latticeOurs(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), defaultKernel());
+}
+
+// Every other kernel this processor runs, on the same sizes ("BM_LatticeKernel/<name>/lx/ly").
+void registerOtherKernels() {
+    for (sim::LatticeKernel k : sim::latticeKernels()) {
+        if (k == defaultKernel()) continue;
+        for (auto [lx, ly] : {std::pair{256, 64}, std::pair{1024, 256}, std::pair{2048, 1024}}) {
+            const std::string name = std::string("BM_LatticeKernel/") + sim::latticeKernelName(k) + "/" +
+                                     std::to_string(lx) + "/" + std::to_string(ly);
+            benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) { latticeOurs(s, lx, ly, k); })
+                ->Unit(benchmark::kMicrosecond);
+        }
+    }
 }
 
 // Copy bandwidth: bytes read plus bytes written per second, on buffers far larger than the cache.
@@ -291,17 +314,28 @@ void printTable(const Collect& c) {
     const auto* copy = get("BM_CopyBandwidth");
     const double bw = copy ? copy->bytesPerSecond : 0;
     if (bw > 0) std::printf("  copy bandwidth: %.2f GB/s (read + write)\n", bw * 1e-9);
+    std::printf("  lattice kernel: %s (of", sim::latticeKernelName(defaultKernel()));
+    for (sim::LatticeKernel k : sim::latticeKernels()) std::printf(" %s", sim::latticeKernelName(k));
+    std::printf(" on this processor)\n");
     for (auto [x, y] : {std::pair{256, 64}, std::pair{1024, 256}, std::pair{2048, 1024}}) {
-        std::string args = std::to_string(x) + "/" + std::to_string(y);
+        const std::string args = std::to_string(x) + "/" + std::to_string(y);
         auto* r = get("BM_LatticeReference/" + args);
-        auto* o = get("BM_LatticeOurs/" + args);
-        if (!r || !o) continue;
+        if (!r) continue;
         const double nodes = static_cast<double>(x) * y;
-        const double mr = nodes / r->seconds * 1e-6, mo = nodes / o->seconds * 1e-6;
-        std::printf("  lattice-Boltzmann %dx%d: reference %.1f MLUPS, ours %.1f MLUPS, ratio %.2fx (goal 3x)%s", x, y, mr, mo,
-                    mo / mr, o->failed ? "  FIELDS DIFFER" : ", fields bit-identical");
-        if (bw > 0) std::printf("; %.1f GB/s at 72 B per update = %.0f%% of copy bandwidth", mo * 72e-3, 100 * mo * 72e6 / bw);
-        std::printf("\n");
+        const double mr = nodes / r->seconds * 1e-6;
+        // The goal: 3x the reference in the cache, half the copy bandwidth beyond it.
+        const char* goal = x >= 2048 ? "goal 50% of copy bandwidth" : "goal 3x";
+        for (sim::LatticeKernel k : sim::latticeKernels()) {
+            auto* o = get(k == defaultKernel() ? "BM_LatticeOurs/" + args
+                                               : std::string("BM_LatticeKernel/") + sim::latticeKernelName(k) + "/" + args);
+            if (!o) continue;
+            const double mo = nodes / o->seconds * 1e-6;
+            std::printf("  lattice-Boltzmann %dx%d, %s%s: reference %.1f MLUPS, ours %.1f MLUPS, ratio %.2fx%s", x, y,
+                        sim::latticeKernelName(k), k == defaultKernel() ? " (default)" : "", mr, mo, mo / mr,
+                        o->failed ? "  FIELDS DIFFER" : ", fields bit-identical");
+            if (bw > 0) std::printf("; %.1f GB/s at 72 B per update = %.0f%% of copy bandwidth", mo * 72e-3, 100 * mo * 72e6 / bw);
+            std::printf(" (%s)\n", goal);
+        }
     }
     for (const char* n : {"BM_Ripples/128", "BM_Terrain/128", "BM_River/160/80"})
         if (auto* f = get(n)) std::printf("  %s: %.1f us per frame\n", n, f->seconds * 1e6);
@@ -311,6 +345,7 @@ void printTable(const Collect& c) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    registerOtherKernels();
     Collect reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printTable(reporter);

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
 
 #include "platform/log.h"
+#include "sim/lattice_kernel.h"
 
 namespace sim {
 
@@ -22,148 +20,29 @@ namespace {
 using namespace d2q9;
 constexpr int kOpposite[Q] = {0, 3, 4, 1, 2, 7, 8, 5, 6};
 
-// The interior kernel: one node, or a few neighbouring nodes of a row, pulled from the previous
-// populations, their macroscopic quantities, and collision or bounce-back into the next
-// populations.
-struct RowPointers {
-    const float* s[9];  // each direction, shifted to the node its population streams from
-    float* g[9];
-    const float* solid;
-    float *density, *ux, *uy;
-};
-
-constexpr float kD1 = 2.0f * d2q9::cs2;              // 2 cs2
-constexpr float kD2 = 2.0f * d2q9::cs2 * d2q9::cs2;  // 2 cs2^2
-
-// Lanes of the interior kernel: plain floats, or four at a time where SSE2 is there. Both run the
-// same operations in the same order, so every lane gives the bits the scalar code gives.
-namespace lanes {
-struct Scalar {
-    using V = float;
-    using M = bool;
-    [[maybe_unused]] static constexpr int width = 1;
-    static V load(const float* p) { return *p; }
-    static void store(float* p, V v) { *p = v; }
-    static V splat(float f) { return f; }
-    static M nonZero(V a) { return a != 0.0f; }
-    static M less(V a, V b) { return a < b; }
-    static V select(M m, V a, V b) { return m ? a : b; }
-    static M either(M a, M b) { return a || b; }
-    // The second operand when either is NaN, as the SSE instruction.
-    static V min(V a, V b) { return a < b ? a : b; }
-    static M and_not(M a, M b) { return a && !b; }
-    static bool any(M m) { return m; }
-};
+// The row function of each kernel, and whether this processor runs it.
+lattice::RowFunction rowFunction(LatticeKernel k) {
+    switch (k) {
+    case LatticeKernel::Scalar: return &lattice::latticeRow<lattice::lanes::Scalar>;
+    case LatticeKernel::Sse2:
 #if defined(__SSE2__)
-struct Sse {
-    struct V {
-        __m128 v;
-        friend V operator+(V a, V b) { return {_mm_add_ps(a.v, b.v)}; }
-        friend V operator-(V a, V b) { return {_mm_sub_ps(a.v, b.v)}; }
-        friend V operator*(V a, V b) { return {_mm_mul_ps(a.v, b.v)}; }
-        friend V operator/(V a, V b) { return {_mm_div_ps(a.v, b.v)}; }
-    };
-    struct M {
-        __m128 m;
-    };
-    static constexpr int width = 4;
-    static V load(const float* p) { return {_mm_loadu_ps(p)}; }
-    static void store(float* p, V v) { _mm_storeu_ps(p, v.v); }
-    static V splat(float f) { return {_mm_set1_ps(f)}; }
-    static M nonZero(V a) { return {_mm_cmpneq_ps(a.v, _mm_setzero_ps())}; }
-    static M less(V a, V b) { return {_mm_cmplt_ps(a.v, b.v)}; }
-    static V select(M m, V a, V b) { return {_mm_or_ps(_mm_and_ps(m.m, a.v), _mm_andnot_ps(m.m, b.v))}; }
-    static M either(M a, M b) { return {_mm_or_ps(a.m, b.m)}; }
-    static V min(V a, V b) { return {_mm_min_ps(a.v, b.v)}; }
-    static M and_not(M a, M b) { return {_mm_andnot_ps(b.m, a.m)}; }
-    static bool any(M m) { return _mm_movemask_ps(m.m) != 0; }
-};
-using Wide = Sse;
+        return &lattice::latticeRow<lattice::lanes::Sse>;
 #else
-using Wide = Scalar;
+        return nullptr;
 #endif
-}  // namespace lanes
-
-// Streaming (pull), macroscopic quantities, collision or bounce-back of the nodes x … x + width - 1.
-// Returns where a non-obstacle node's density, before or after the collision, went negative.
-// Without `Solids` the nodes are known to hold no obstacle.
-template <class L, bool Solids>
-inline typename L::M latticeKernel(const RowPointers& p, int x, float omega) {
-    using V = typename L::V;
-    using namespace d2q9;
-    const V t0 = L::load(p.s[0] + x), t1 = L::load(p.s[1] + x), t2 = L::load(p.s[2] + x), t3 = L::load(p.s[3] + x),
-            t4 = L::load(p.s[4] + x), t5 = L::load(p.s[5] + x), t6 = L::load(p.s[6] + x), t7 = L::load(p.s[7] + x),
-            t8 = L::load(p.s[8] + x);
-    const V one = L::splat(1.0f), om = L::splat(omega), c = L::splat(cs2), d1 = L::splat(kD1), d2 = L::splat(kD2);
-    const V rho = (((((((t0 + t1) + t2) + t3) + t4) + t5) + t6) + t7) + t8;
-    const V u = (((((t1 - t3) + t5) - t6) - t7) + t8) / rho;
-    const V v = (((((t2 - t4) + t5) + t6) - t7) - t8) / rho;
-    const V q = (u * u + v * v) / d1;
-    const V a1 = u / c, b1 = (u * u) / d2;
-    const V a2 = v / c, b2 = (v * v) / d2;
-    const V e5 = u + v, a5 = e5 / c, b5 = (e5 * e5) / d2;
-    const V e6 = v - u, a6 = e6 / c, b6 = (e6 * e6) / d2;
-    const V r0 = rho * L::splat(rt[0]), r1 = rho * L::splat(rt[1]), r5 = rho * L::splat(rt[5]);
-    const V n0 = t0 + om * (r0 * (one - q) - t0);
-    const V n1 = t1 + om * (r1 * (((one + a1) + b1) - q) - t1);
-    const V n3 = t3 + om * (r1 * (((one - a1) + b1) - q) - t3);
-    const V n2 = t2 + om * (r1 * (((one + a2) + b2) - q) - t2);
-    const V n4 = t4 + om * (r1 * (((one - a2) + b2) - q) - t4);
-    const V n5 = t5 + om * (r5 * (((one + a5) + b5) - q) - t5);
-    const V n7 = t7 + om * (r5 * (((one - a5) + b5) - q) - t7);
-    const V n6 = t6 + om * (r5 * (((one + a6) + b6) - q) - t6);
-    const V n8 = t8 + om * (r5 * (((one - a6) + b6) - q) - t8);
-    // The new populations' sum can only be negative where one of them is: their least, with the
-    // density, marks the nodes that the row-by-row path then checks exactly.
-    const V least = L::min(L::min(L::min(L::min(n0, n1), L::min(n2, n3)), L::min(L::min(n4, n5), L::min(n6, n7))),
-                           L::min(n8, rho));
-    const V zero = L::splat(0.0f);
-    if constexpr (!Solids) {
-        L::store(p.g[0] + x, n0);
-        L::store(p.g[1] + x, n1);
-        L::store(p.g[2] + x, n2);
-        L::store(p.g[3] + x, n3);
-        L::store(p.g[4] + x, n4);
-        L::store(p.g[5] + x, n5);
-        L::store(p.g[6] + x, n6);
-        L::store(p.g[7] + x, n7);
-        L::store(p.g[8] + x, n8);
-        L::store(p.density + x, rho);
-        L::store(p.ux + x, u);
-        L::store(p.uy + x, v);
-        return L::less(least, zero);
-    } else {
-        const auto ob = L::nonZero(L::load(p.solid + x));
-        L::store(p.g[0] + x, L::select(ob, t0, n0));
-        L::store(p.g[1] + x, L::select(ob, t3, n1));
-        L::store(p.g[2] + x, L::select(ob, t4, n2));
-        L::store(p.g[3] + x, L::select(ob, t1, n3));
-        L::store(p.g[4] + x, L::select(ob, t2, n4));
-        L::store(p.g[5] + x, L::select(ob, t7, n5));
-        L::store(p.g[6] + x, L::select(ob, t8, n6));
-        L::store(p.g[7] + x, L::select(ob, t5, n7));
-        L::store(p.g[8] + x, L::select(ob, t6, n8));
-        L::store(p.density + x, L::select(ob, zero, rho));
-        L::store(p.ux + x, L::select(ob, zero, u));
-        L::store(p.uy + x, L::select(ob, zero, v));
-        return L::and_not(L::less(least, zero), ob);
+    case LatticeKernel::Avx2: return lattice::avx2Row();
+    case LatticeKernel::Avx512: return lattice::avx512Row();
     }
+    return nullptr;
 }
 
-
-// Nodes begin … end - 1 of a row: as many whole lanes of L as fit, then one node at a time.
-// False when some node's density went negative.
-template <class L, bool Solids>
-inline bool latticeRow(const RowPointers& p, int begin, int end, float omega) {
-    int x = begin;
-    typename L::M negative = L::less(L::splat(0.0f), L::splat(0.0f));
-    for (; x + L::width <= end; x += L::width) negative = L::either(negative, latticeKernel<L, Solids>(p, x, omega));
-    bool bad = L::any(negative);
-    for (; x < end; ++x) bad |= latticeKernel<lanes::Scalar, Solids>(p, x, omega);
-    return !bad;
+bool processorRuns(LatticeKernel k) {
+#if defined(__x86_64__) && !defined(__EMSCRIPTEN__) && defined(__GNUC__)
+    if (k == LatticeKernel::Avx2) return __builtin_cpu_supports("avx2");
+    if (k == LatticeKernel::Avx512) return __builtin_cpu_supports("avx512f");
+#endif
+    return k == LatticeKernel::Scalar || k == LatticeKernel::Sse2;
 }
-
-
 
 inline float sum9(const float t[9]) {
     float s = 0;
@@ -209,6 +88,31 @@ LatticeChannel::LatticeChannel(int lx, int ly, const std::function<bool(int, int
         std::fill_n(next() + plane(k), n_, f0);
     }
     ftemp_.assign(cur(), cur() + buffer);
+    useKernel(latticeKernels().back());
+}
+
+std::vector<LatticeKernel> latticeKernels() {
+    std::vector<LatticeKernel> out;
+    for (LatticeKernel k : {LatticeKernel::Scalar, LatticeKernel::Sse2, LatticeKernel::Avx2, LatticeKernel::Avx512})
+        if (rowFunction(k) && processorRuns(k)) out.push_back(k);
+    return out;
+}
+
+const char* latticeKernelName(LatticeKernel k) {
+    switch (k) {
+    case LatticeKernel::Scalar: return "scalar";
+    case LatticeKernel::Sse2: return "SSE2";
+    case LatticeKernel::Avx2: return "AVX2";
+    case LatticeKernel::Avx512: return "AVX-512";
+    }
+    return "?";
+}
+
+bool LatticeChannel::useKernel(LatticeKernel k) {
+    if (!rowFunction(k) || !processorRuns(k)) return false;
+    kernel_ = k;
+    row_ = rowFunction(k);
+    return true;
 }
 
 // Streamed populations of one node into ftemp_ (those with no source inside keep their value).
@@ -359,7 +263,7 @@ void LatticeChannel::exactRow(int y, bool& logged) {
 bool LatticeChannel::fastNodes(int y, int begin, int end, bool streamed) {
     const std::ptrdiff_t N = static_cast<std::ptrdiff_t>(stride_), L = lx_;
     const std::ptrdiff_t base = static_cast<std::ptrdiff_t>(node(0, y));
-    RowPointers p;
+    lattice::RowPointers p;
     for (int k = 0; k < Q; ++k) {
         p.s[k] = streamed ? ftemp_.data() + k * N + base : cur() + k * N + base - ex[k] - ey[k] * L;
         p.g[k] = next() + k * N + base;
@@ -369,8 +273,7 @@ bool LatticeChannel::fastNodes(int y, int begin, int end, bool streamed) {
     p.ux = ux.data() + base;
     p.uy = uy.data() + base;
     // Ring nodes come here only without obstacles; interior rows may hold some.
-    return !streamed && rowSolid_[static_cast<std::size_t>(y)] ? latticeRow<lanes::Wide, true>(p, begin, end, omegaf)
-                                                                 : latticeRow<lanes::Wide, false>(p, begin, end, omegaf);
+    return row_(p, begin, end, omegaf, !streamed && rowSolid_[static_cast<std::size_t>(y)]);
 }
 
 int LatticeChannel::step() {

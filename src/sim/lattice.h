@@ -19,17 +19,21 @@
 #include <functional>
 #include <vector>
 
+#include "sim/d2q9.h"
+
 namespace sim {
 
-namespace d2q9 {
-constexpr int Q = 9;
-constexpr int ex[Q] = {0, 1, 0, -1, 0, 1, -1, -1, 1};
-constexpr int ey[Q] = {0, 0, 1, 0, -1, 1, 1, -1, -1};
-constexpr float rt[Q] = {4.0f / 9, 1.0f / 9, 1.0f / 9, 1.0f / 9, 1.0f / 9, 1.0f / 36, 1.0f / 36, 1.0f / 36, 1.0f / 36};
-constexpr float cs2 = 1.0f / 3.0f;
-// rho w_k (1 + e.u / cs2 + (e.u)^2 / (2 cs2^2) - u.u / (2 cs2)), formed in that order.
-float feq(int k, float rho, float ux, float uy);
-}  // namespace d2q9
+
+namespace lattice {
+struct RowPointers;
+using RowFunction = bool (*)(const RowPointers&, int, int, float, bool);
+}  // namespace lattice
+
+// The interior kernel's lanes: plain floats, or 4, 8 or 16 at a time. All give the same bits.
+enum class LatticeKernel { Scalar, Sse2, Avx2, Avx512 };
+// The kernels this build and this processor can run, plainest first; the last is the default.
+std::vector<LatticeKernel> latticeKernels();
+const char* latticeKernelName(LatticeKernel k);  // "scalar", "SSE2", "AVX2", "AVX-512"
 
 class LatticeChannel {
 public:
@@ -49,6 +53,11 @@ public:
     float f(int x, int y, int k) const { return cur()[plane(k) + node(x, y)]; }
     void setF(int x, int y, int k, float value) { cur()[plane(k) + node(x, y)] = value; }
 
+    LatticeKernel kernel() const { return kernel_; }
+    // Runs the interior with kernel k from the next step on; false (and nothing changes) when
+    // this build or processor cannot run it.
+    bool useKernel(LatticeKernel k);
+
     // One frame of the solver (everything but drawing). Returns the number of rows cut short by
     // a negative density (each logged once).
     int step();
@@ -63,6 +72,8 @@ private:
     void exactRow(int y, bool& logged);
     void gather(int x, int y, float t[9]) const;
 
+    LatticeKernel kernel_ = LatticeKernel::Scalar;
+    lattice::RowFunction row_ = nullptr;
     int lx_, ly_;
     std::size_t n_;
     std::size_t stride_;  // floats from one direction's plane to the next (see the constructor)

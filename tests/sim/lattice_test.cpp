@@ -1,7 +1,9 @@
 // The lattice-Boltzmann channel and its demo behaviours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/camera.h"
 #include "platform/collision.h"
@@ -78,6 +80,85 @@ TEST(LatticeChannel, NegativeDensityIsLoggedOnceAndCutsTheRestOfTheRow) {
     EXPECT_EQ(l.f(7, 2, 2), before);
     EXPECT_NE(same.f(7, 2, 2), before);
     for (int k = 0; k < 9; ++k) EXPECT_EQ(l.f(7, 4, k), same.f(7, 4, k));
+}
+
+// --- the kernels: every one this processor runs gives the bits of the plain floats ---
+
+// A disk downstream, a node on each ring row, one on the outlet's column and one in the column
+// it copies, so every path of a step (ring rules, bounce-back selects, lane ends) is taken.
+bool mixedSolid(int lx, int ly, int x, int y) {
+    const int dx = x - 2 * lx / 3, dy = y - ly / 2;
+    return dx * dx + dy * dy * 2 <= ly * ly / 16 || (x == 2 && y == 0) || (x == lx / 2 && y == ly - 1) ||
+           (x == lx - 1 && y == 1) || (x == lx - 2 && y == ly - 2);
+}
+
+bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+// The first population whose bits differ, or "" when all agree.
+std::string firstDifference(const LatticeChannel& a, const LatticeChannel& b) {
+    if (!sameBits(a.density, b.density)) return "density";
+    if (!sameBits(a.ux, b.ux)) return "ux";
+    if (!sameBits(a.uy, b.uy)) return "uy";
+    for (int y = 0; y < a.ly(); ++y)
+        for (int x = 0; x < a.lx(); ++x)
+            for (int k = 0; k < 9; ++k) {
+                const float fa = a.f(x, y, k), fb = b.f(x, y, k);
+                if (std::memcmp(&fa, &fb, sizeof fa) != 0)
+                    return "f at (" + std::to_string(x) + ", " + std::to_string(y) + ") k " + std::to_string(k);
+            }
+    return "";
+}
+
+int negativeDensityLines(const platform::log::Capture& cap) {
+    return static_cast<int>(std::count(cap.lines().begin(), cap.lines().end(), "error: negative density"));
+}
+
+TEST(LatticeKernels, EveryKernelGivesThePlainFloatsBits) {
+    // Widths leave every count of nodes over at a row's end for 4, 8 and 16 lanes; 3 x 3 has one
+    // interior node; in frame 3 a hugely negative population cuts a row short.
+    const std::pair<int, int> sizes[] = {{3, 3}, {5, 4}, {12, 6}, {17, 9}, {19, 8}, {34, 12}, {50, 7}, {70, 21}};
+    for (sim::LatticeKernel kernel : sim::latticeKernels()) {
+        if (kernel == sim::LatticeKernel::Scalar) continue;
+        for (auto [lx, ly] : sizes) {
+            SCOPED_TRACE(testing::Message() << sim::latticeKernelName(kernel) << " " << lx << "x" << ly);
+            auto solid = [lx = lx, ly = ly](int x, int y) { return mixedSolid(lx, ly, x, y); };
+            LatticeChannel plain(lx, ly, solid), wide(lx, ly, solid);
+            ASSERT_TRUE(plain.useKernel(sim::LatticeKernel::Scalar));
+            ASSERT_TRUE(wide.useKernel(kernel));
+            int cut = 0;
+            for (int frame = 0; frame < 12; ++frame) {
+                if (frame == 3)
+                    for (LatticeChannel* l : {&plain, &wide}) l->setF(lx / 3, ly / 2, 1, -50.0f);
+                platform::log::Capture plainLog;
+                const int plainCut = plain.step();
+                const int plainLines = negativeDensityLines(plainLog);
+                platform::log::Capture wideLog;
+                EXPECT_EQ(wide.step(), plainCut) << "frame " << frame;
+                EXPECT_EQ(negativeDensityLines(wideLog), plainLines) << "frame " << frame;
+                cut += plainCut;
+                ASSERT_EQ(firstDifference(plain, wide), "") << "frame " << frame;
+            }
+            if (lx >= 5) {
+                EXPECT_GT(cut, 0) << "the fixture should cut a row short";
+            }
+        }
+    }
+}
+
+TEST(LatticeKernels, TheWidestIsTheDefaultAndOthersAreRefused) {
+    const auto runs = sim::latticeKernels();
+    ASSERT_FALSE(runs.empty());
+    EXPECT_EQ(runs.front(), sim::LatticeKernel::Scalar);
+    LatticeChannel l(9, 5);
+    EXPECT_EQ(l.kernel(), runs.back());
+    for (auto k : {sim::LatticeKernel::Scalar, sim::LatticeKernel::Sse2, sim::LatticeKernel::Avx2, sim::LatticeKernel::Avx512}) {
+        const bool here = std::find(runs.begin(), runs.end(), k) != runs.end();
+        const sim::LatticeKernel before = l.kernel();
+        EXPECT_EQ(l.useKernel(k), here) << sim::latticeKernelName(k);
+        EXPECT_EQ(l.kernel(), here ? k : before);
+    }
 }
 
 struct ChannelScene {
