@@ -7,7 +7,8 @@ namespace sim::d2q9 {
 constexpr int Q = 9;
 constexpr int ex[Q] = {0, 1, 0, -1, 0, 1, -1, -1, 1};
 constexpr int ey[Q] = {0, 0, 1, 0, -1, 1, 1, -1, -1};
-constexpr float rt[Q] = {4.0f / 9, 1.0f / 9, 1.0f / 9, 1.0f / 9, 1.0f / 9, 1.0f / 36, 1.0f / 36, 1.0f / 36, 1.0f / 36};
+constexpr float rt[Q] = {4.0f / 9,  1.0f / 9,  1.0f / 9,  1.0f / 9, 1.0f / 9,
+                         1.0f / 36, 1.0f / 36, 1.0f / 36, 1.0f / 36};
 constexpr float cs2 = 1.0f / 3.0f;
 // rho w_k (1 + e.u / cs2 + (e.u)^2 / (2 cs2^2) - u.u / (2 cs2)), formed in that order.
 float feq(int k, float rho, float ux, float uy);

@@ -23,15 +23,18 @@ constexpr int kOpposite[Q] = {0, 3, 4, 1, 2, 7, 8, 5, 6};
 // The row function of each kernel, and whether this processor runs it.
 lattice::RowFunction rowFunction(LatticeKernel k) {
     switch (k) {
-    case LatticeKernel::Scalar: return &lattice::latticeRow<lattice::lanes::Scalar>;
-    case LatticeKernel::Sse2:
+        case LatticeKernel::Scalar:
+            return &lattice::latticeRow<lattice::lanes::Scalar>;
+        case LatticeKernel::Sse2:
 #if defined(__SSE2__)
-        return &lattice::latticeRow<lattice::lanes::Sse>;
+            return &lattice::latticeRow<lattice::lanes::Sse>;
 #else
-        return nullptr;
+            return nullptr;
 #endif
-    case LatticeKernel::Avx2: return lattice::avx2Row();
-    case LatticeKernel::Avx512: return lattice::avx512Row();
+        case LatticeKernel::Avx2:
+            return lattice::avx2Row();
+        case LatticeKernel::Avx512:
+            return lattice::avx512Row();
     }
     return nullptr;
 }
@@ -93,17 +96,22 @@ LatticeChannel::LatticeChannel(int lx, int ly, const std::function<bool(int, int
 
 std::vector<LatticeKernel> latticeKernels() {
     std::vector<LatticeKernel> out;
-    for (LatticeKernel k : {LatticeKernel::Scalar, LatticeKernel::Sse2, LatticeKernel::Avx2, LatticeKernel::Avx512})
+    for (LatticeKernel k :
+         {LatticeKernel::Scalar, LatticeKernel::Sse2, LatticeKernel::Avx2, LatticeKernel::Avx512})
         if (rowFunction(k) && processorRuns(k)) out.push_back(k);
     return out;
 }
 
 const char* latticeKernelName(LatticeKernel k) {
     switch (k) {
-    case LatticeKernel::Scalar: return "scalar";
-    case LatticeKernel::Sse2: return "SSE2";
-    case LatticeKernel::Avx2: return "AVX2";
-    case LatticeKernel::Avx512: return "AVX-512";
+        case LatticeKernel::Scalar:
+            return "scalar";
+        case LatticeKernel::Sse2:
+            return "SSE2";
+        case LatticeKernel::Avx2:
+            return "AVX2";
+        case LatticeKernel::Avx512:
+            return "AVX-512";
     }
     return "?";
 }
@@ -272,8 +280,9 @@ bool LatticeChannel::fastNodes(int y, int begin, int end, bool streamed) {
     p.density = density.data() + base;
     p.ux = ux.data() + base;
     p.uy = uy.data() + base;
+    p.solids = !streamed && rowSolid_[static_cast<std::size_t>(y)];
     // Ring nodes come here only without obstacles; interior rows may hold some.
-    return row_(p, begin, end, omegaf, !streamed && rowSolid_[static_cast<std::size_t>(y)]);
+    return row_(p, begin, end, omegaf);
 }
 
 int LatticeChannel::step() {

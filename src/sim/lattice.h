@@ -15,18 +15,19 @@
 // with a negative density, or with obstacles on the ring, is done node by node.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <vector>
 
 #include "sim/d2q9.h"
 
 namespace sim {
 
-
 namespace lattice {
 struct RowPointers;
-using RowFunction = bool (*)(const RowPointers&, int, int, float, bool);
+using RowFunction = bool (*)(const RowPointers&, int, int, float);
 }  // namespace lattice
 
 // The interior kernel's lanes: plain floats, or 4, 8 or 16 at a time. All give the same bits.
@@ -64,7 +65,9 @@ public:
 
 private:
     std::size_t plane(int k) const { return static_cast<std::size_t>(k) * stride_; }
-    std::size_t node(int x, int y) const { return static_cast<std::size_t>(x) + static_cast<std::size_t>(lx_) * y; }
+    std::size_t node(int x, int y) const {
+        return static_cast<std::size_t>(x) + static_cast<std::size_t>(lx_) * y;
+    }
     void streamEdges();
     void edgeRules();
     void pullEdge(int x, int y);
@@ -84,8 +87,8 @@ private:
     float* cur() { return pop_.data() + curOff_; }
     const float* cur() const { return pop_.data() + curOff_; }
     float* next() { return pop_.data() + nextOff_; }
-    std::vector<float> ftemp_;       // streamed populations of the ring and the outlet's source column
-    std::vector<float> solid_;       // obst as 0 / 1 for the interior kernel
+    std::vector<float> ftemp_;  // streamed populations of the ring and the outlet's source column
+    std::vector<float> solid_;  // obst as 0 / 1 for the interior kernel
     bool ringRowSolid_[2] = {false, false};  // the bottom and top rows hold obstacles
     std::vector<std::uint8_t> rowSolid_;     // a row holds obstacles between its ends
 };

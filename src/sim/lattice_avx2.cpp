@@ -32,16 +32,20 @@ struct Avx2 {
     static bool any(M m) { return _mm256_movemask_ps(m.m) != 0; }
 };
 
-bool rowAvx2(const RowPointers& p, int begin, int end, float omega, bool solids) {
-    const bool ok = latticeRow<Avx2>(p, begin, end, omega, solids);
+bool rowAvx2(const RowPointers& p, int begin, int end, float omega) {
+    const bool ok = latticeRow<Avx2>(p, begin, end, omega);
     _mm256_zeroupper();
     return ok;
 }
 }  // namespace
 
-RowFunction avx2Row() { return &rowAvx2; }
+RowFunction avx2Row() {
+    return &rowAvx2;
+}
 #else
-RowFunction avx2Row() { return nullptr; }
+RowFunction avx2Row() {
+    return nullptr;
+}
 #endif
 
 }  // namespace sim::lattice

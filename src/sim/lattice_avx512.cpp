@@ -43,27 +43,36 @@ struct Avx512Tail : Avx512 {
     void store(float* p, V v) const { _mm512_mask_storeu_ps(p, k, v.v); }
 };
 
+// Nodes x … end - 1 (at most 16) in one masked step.
+template <bool Solids>
+bool masked(const RowPointers& p, int x, int end, float omega) {
+    const Avx512Tail part{{}, static_cast<__mmask16>((1u << (end - x)) - 1)};
+    return (latticeKernel<Avx512Tail, Solids>(part, p, x, omega).m & part.k) != 0;
+}
+
+// Whole lanes, the end of the run in a masked step.
 template <bool Solids>
 bool run(const RowPointers& p, int begin, int end, float omega) {
     int x = begin;
     bool bad = latticeLanes<Avx512, Solids>(p, x, end, omega);
-    if (x < end) {
-        const Avx512Tail tail{{}, static_cast<__mmask16>((1u << (end - x)) - 1)};
-        bad |= (latticeKernel<Avx512Tail, Solids>(tail, p, x, omega).m & tail.k) != 0;
-    }
+    if (x < end) bad |= masked<Solids>(p, x, end, omega);
     return !bad;
 }
 
-bool rowAvx512(const RowPointers& p, int begin, int end, float omega, bool solids) {
-    const bool ok = solids ? run<true>(p, begin, end, omega) : run<false>(p, begin, end, omega);
+bool rowAvx512(const RowPointers& p, int begin, int end, float omega) {
+    const bool ok = p.solids ? run<true>(p, begin, end, omega) : run<false>(p, begin, end, omega);
     _mm256_zeroupper();
     return ok;
 }
 }  // namespace
 
-RowFunction avx512Row() { return &rowAvx512; }
+RowFunction avx512Row() {
+    return &rowAvx512;
+}
 #else
-RowFunction avx512Row() { return nullptr; }
+RowFunction avx512Row() {
+    return nullptr;
+}
 #endif
 
 }  // namespace sim::lattice

@@ -31,12 +31,12 @@ struct RowPointers {
     float* g[d2q9::Q];
     const float* solid;
     float *density, *ux, *uy;
+    bool solids;  // the run may hold obstacles (bounce-back selects)
 };
 
-// Nodes begin … end - 1 through the kernel, with bounce-back selects when `solids` (the run may
-// hold obstacles). False when some non-obstacle node's density went negative (the caller then
-// redoes the row node by node).
-using RowFunction = bool (*)(const RowPointers& p, int begin, int end, float omega, bool solids);
+// Nodes begin … end - 1 through the kernel. False when some non-obstacle node's density went
+// negative (the caller then redoes the row node by node).
+using RowFunction = bool (*)(const RowPointers& p, int begin, int end, float omega);
 
 // The wide variants, or nullptr where this build does not compile them (other processors, the
 // browser). Whether the processor can run them is the caller's question.
@@ -104,10 +104,11 @@ template <class L, bool Solids>
 inline typename L::M latticeKernel(const L& l, const RowPointers& p, int x, float omega) {
     using V = typename L::V;
     using namespace d2q9;
-    const V t0 = l.load(p.s[0] + x), t1 = l.load(p.s[1] + x), t2 = l.load(p.s[2] + x), t3 = l.load(p.s[3] + x),
-            t4 = l.load(p.s[4] + x), t5 = l.load(p.s[5] + x), t6 = l.load(p.s[6] + x), t7 = l.load(p.s[7] + x),
-            t8 = l.load(p.s[8] + x);
-    const V one = L::splat(1.0f), om = L::splat(omega), c = L::splat(cs2), d1 = L::splat(kD1), d2 = L::splat(kD2);
+    const V t0 = l.load(p.s[0] + x), t1 = l.load(p.s[1] + x), t2 = l.load(p.s[2] + x),
+            t3 = l.load(p.s[3] + x), t4 = l.load(p.s[4] + x), t5 = l.load(p.s[5] + x),
+            t6 = l.load(p.s[6] + x), t7 = l.load(p.s[7] + x), t8 = l.load(p.s[8] + x);
+    const V one = L::splat(1.0f), om = L::splat(omega), c = L::splat(cs2), d1 = L::splat(kD1),
+            d2 = L::splat(kD2);
     const V rho = (((((((t0 + t1) + t2) + t3) + t4) + t5) + t6) + t7) + t8;
     const V u = (((((t1 - t3) + t5) - t6) - t7) + t8) / rho;
     const V v = (((((t2 - t4) + t5) + t6) - t7) - t8) / rho;
@@ -128,8 +129,9 @@ inline typename L::M latticeKernel(const L& l, const RowPointers& p, int x, floa
     const V n8 = t8 + om * (r5 * (((one - a6) + b6) - q) - t8);
     // The new populations' sum can only be negative where one of them is: their least, with the
     // density, marks the nodes that the row-by-row path then checks exactly.
-    const V least = L::min(L::min(L::min(L::min(n0, n1), L::min(n2, n3)), L::min(L::min(n4, n5), L::min(n6, n7))),
-                           L::min(n8, rho));
+    const V least =
+        L::min(L::min(L::min(L::min(n0, n1), L::min(n2, n3)), L::min(L::min(n4, n5), L::min(n6, n7))),
+               L::min(n8, rho));
     const V zero = L::splat(0.0f);
     if constexpr (!Solids) {
         l.store(p.g[0] + x, n0);
@@ -163,13 +165,34 @@ inline typename L::M latticeKernel(const L& l, const RowPointers& p, int x, floa
     }
 }
 
+// How far ahead of the node being computed its nine sources are asked for (floats). On lattices
+// larger than the cache the hardware prefetcher alone does not keep nine read streams (beside
+// twelve written ones) coming; asking for the sources' lines 2 KB ahead raised the wide kernels'
+// speed there by a third (figures in docs/decisions/sim.md), and costs nothing in the cache.
+constexpr int kPrefetchAhead = 512;
+
+// The address is formed as an integer: it may lie past the end of an array (a prefetch never
+// faults).
+inline void prefetchSources(const RowPointers& p, int x) {
+    for (int k = 0; k < d2q9::Q; ++k)
+        __builtin_prefetch(reinterpret_cast<const float*>(reinterpret_cast<__UINTPTR_TYPE__>(p.s[k] + x) +
+                                                          kPrefetchAhead * sizeof(float)));
+}
+
 // Whole lanes of L from x while they fit before `end`; x is left at the first node not done.
-// True when some node's density went negative.
+// True when some node's density went negative. Wide lanes ask for their sources ahead once per
+// cache line of each.
 template <class L, bool Solids>
 inline bool latticeLanes(const RowPointers& p, int& x, int end, float omega) {
     const L l{};
     typename L::M negative = L::less(L::splat(0.0f), L::splat(0.0f));
-    for (; x + L::width <= end; x += L::width) negative = L::either(negative, latticeKernel<L, Solids>(l, p, x, omega));
+    constexpr int lanesPerLine = L::width < 16 ? 16 / L::width : 1;
+    for (int i = 0; x + L::width <= end; x += L::width, ++i) {
+        if constexpr (L::width >= 4) {
+            if (i % lanesPerLine == 0) prefetchSources(p, x);
+        }
+        negative = L::either(negative, latticeKernel<L, Solids>(l, p, x, omega));
+    }
     return L::any(negative);
 }
 
@@ -178,14 +201,15 @@ template <class L, bool Solids>
 inline bool latticeRun(const RowPointers& p, int begin, int end, float omega) {
     int x = begin;
     bool bad = latticeLanes<L, Solids>(p, x, end, omega);
-    if constexpr (L::width > lanes::Baseline::width) bad |= latticeLanes<lanes::Baseline, Solids>(p, x, end, omega);
+    if constexpr (L::width > lanes::Baseline::width)
+        bad |= latticeLanes<lanes::Baseline, Solids>(p, x, end, omega);
     if constexpr (L::width > 1) bad |= latticeLanes<lanes::Scalar, Solids>(p, x, end, omega);
     return !bad;
 }
 
 template <class L>
-inline bool latticeRow(const RowPointers& p, int begin, int end, float omega, bool solids) {
-    return solids ? latticeRun<L, true>(p, begin, end, omega) : latticeRun<L, false>(p, begin, end, omega);
+inline bool latticeRow(const RowPointers& p, int begin, int end, float omega) {
+    return p.solids ? latticeRun<L, true>(p, begin, end, omega) : latticeRun<L, false>(p, begin, end, omega);
 }
 
 }  // namespace

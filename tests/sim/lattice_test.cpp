@@ -1,4 +1,6 @@
 // The lattice-Boltzmann channel and its demo behaviours.
+#include "sim/lattice.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include "platform/log.h"
 #include "platform/runtime.h"
 #include "sim/channel_demo.h"
-#include "sim/lattice.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -106,7 +107,8 @@ std::string firstDifference(const LatticeChannel& a, const LatticeChannel& b) {
             for (int k = 0; k < 9; ++k) {
                 const float fa = a.f(x, y, k), fb = b.f(x, y, k);
                 if (std::memcmp(&fa, &fb, sizeof fa) != 0)
-                    return "f at (" + std::to_string(x) + ", " + std::to_string(y) + ") k " + std::to_string(k);
+                    return "f at (" + std::to_string(x) + ", " + std::to_string(y) + ") k " +
+                           std::to_string(k);
             }
     return "";
 }
@@ -118,7 +120,8 @@ int negativeDensityLines(const platform::log::Capture& cap) {
 TEST(LatticeKernels, EveryKernelGivesThePlainFloatsBits) {
     // Widths leave every count of nodes over at a row's end for 4, 8 and 16 lanes; 3 x 3 has one
     // interior node; in frame 3 a hugely negative population cuts a row short.
-    const std::pair<int, int> sizes[] = {{3, 3}, {5, 4}, {12, 6}, {17, 9}, {19, 8}, {34, 12}, {50, 7}, {70, 21}};
+    const std::pair<int, int> sizes[] = {{3, 3},  {5, 4},   {12, 6}, {17, 9},
+                                         {19, 8}, {34, 12}, {50, 7}, {70, 21}};
     for (sim::LatticeKernel kernel : sim::latticeKernels()) {
         if (kernel == sim::LatticeKernel::Scalar) continue;
         for (auto [lx, ly] : sizes) {
@@ -153,7 +156,8 @@ TEST(LatticeKernels, TheWidestIsTheDefaultAndOthersAreRefused) {
     EXPECT_EQ(runs.front(), sim::LatticeKernel::Scalar);
     LatticeChannel l(9, 5);
     EXPECT_EQ(l.kernel(), runs.back());
-    for (auto k : {sim::LatticeKernel::Scalar, sim::LatticeKernel::Sse2, sim::LatticeKernel::Avx2, sim::LatticeKernel::Avx512}) {
+    for (auto k : {sim::LatticeKernel::Scalar, sim::LatticeKernel::Sse2, sim::LatticeKernel::Avx2,
+                   sim::LatticeKernel::Avx512}) {
         const bool here = std::find(runs.begin(), runs.end(), k) != runs.end();
         const sim::LatticeKernel before = l.kernel();
         EXPECT_EQ(l.useKernel(k), here) << sim::latticeKernelName(k);
