@@ -27,7 +27,7 @@ lattice::RowFunction rowFunction(LatticeKernel k) {
             return &lattice::latticeRow<lattice::lanes::Scalar>;
         case LatticeKernel::Sse2:
 #if defined(__SSE2__)
-            return &lattice::latticeRow<lattice::lanes::Sse>;
+            return &lattice::latticeRow<lattice::lanes::Pair<lattice::lanes::Sse>>;
 #else
             return nullptr;
 #endif
