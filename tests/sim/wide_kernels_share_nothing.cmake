@@ -1,0 +1,32 @@
+# The lattice kernels built for AVX2 and AVX-512 (src/sim/lattice_avx*.cpp) may define no
+# external symbol but their entry points. An inline function or template instantiated there as
+# well as elsewhere (std::min, a vector member, a shared header's helper) is emitted as a weak
+# symbol that the linker may pick for the whole program: code built for AVX would then run on
+# processors without it. Run with -DNM=<nm> -DOBJECTS=<the sim library's objects>.
+cmake_minimum_required(VERSION 3.16)
+set(allowed "sim::lattice::avx2Row()" "sim::lattice::avx512Row()")
+set(checked 0)
+foreach(obj IN LISTS OBJECTS)
+  if(NOT obj MATCHES "lattice_avx(2|512)\\.cpp\\.o(bj)?$")
+    continue()
+  endif()
+  math(EXPR checked "${checked} + 1")
+  execute_process(COMMAND ${NM} --defined-only --extern-only -C ${obj} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${NM} failed on ${obj}")
+  endif()
+  string(REPLACE "\n" ";" lines "${out}")
+  foreach(line IN LISTS lines)
+    if(line STREQUAL "")
+      continue()
+    endif()
+    string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" symbol "${line}")
+    if(NOT symbol IN_LIST allowed)
+      message(FATAL_ERROR "${obj} defines ${symbol}: only the kernel's entry point may be shared")
+    endif()
+  endforeach()
+endforeach()
+if(NOT checked EQUAL 2)
+  message(FATAL_ERROR "expected the two wide lattice kernels among the objects, found ${checked}")
+endif()
+message(STATUS "the wide lattice kernels define only their entry points")
