@@ -258,7 +258,7 @@ std::vector<Move> scramble(Board& b, const Board& solved, std::vector<int> keys,
     for (int key : keys) {
         if (b.at(b.pieces[key].col, b.pieces[key].row, b.pieces[key].level + 1) >= 0) continue;
         std::vector<Move> options;
-        for (const Move& m : legalMoves(b)) {
+        for (const Move& m : movesNearPieces(b)) {
             if (m.piece != key) continue;
             const bool onMoved = std::any_of(moved.begin(), moved.end(), [&](int o) {
                 const Piece& p = b.pieces[o];
@@ -268,7 +268,7 @@ std::vector<Move> scramble(Board& b, const Board& solved, std::vector<int> keys,
                 options.push_back(m);
         }
         if (options.empty())
-            for (const Move& m : legalMoves(b))
+            for (const Move& m : movesNearPieces(b))
                 if (m.piece == key && !isRouteCell(solved, m.toCol, m.toRow)) options.push_back(m);
         if (options.empty()) continue;
         const Move m = options[static_cast<std::size_t>(rnd.below(static_cast<int>(options.size())))];

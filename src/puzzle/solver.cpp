@@ -102,7 +102,11 @@ std::vector<std::uint8_t> placesOf(const Board& b, const std::vector<int>& movab
 
 }  // namespace
 
-std::vector<Move> legalMoves(const Board& b) {
+namespace {
+
+// Every drop of every uncovered movable block; with `collapseParking`, empty cells with no
+// occupied neighbour are offered once (the first of them) instead of each.
+std::vector<Move> movesOf(const Board& b, bool collapseParking) {
     std::vector<Move> out;
     for (std::size_t i = 0; i < b.pieces.size(); ++i) {
         const Piece& p = b.pieces[i];
@@ -115,7 +119,7 @@ std::vector<Move> legalMoves(const Board& b) {
                 int level = hs.h[c][r];
                 if (level > kMaxDropLevel) continue;
                 if (int t = hs.top[c][r]; t >= 0 && b.pieces[t].kind.refusesDrop) continue;
-                if (isolated(b, hs, c, r)) {
+                if (collapseParking && isolated(b, hs, c, r)) {
                     if (parked || isolated(b, hs, p.col, p.row)) continue;
                     parked = true;
                 }
@@ -124,6 +128,12 @@ std::vector<Move> legalMoves(const Board& b) {
     }
     return out;
 }
+
+}  // namespace
+
+std::vector<Move> legalMoves(const Board& b) { return movesOf(b, false); }
+
+std::vector<Move> movesNearPieces(const Board& b) { return movesOf(b, true); }
 
 int movesLowerBound(const Board& b) {
     const int n = b.size;
@@ -197,6 +207,7 @@ Solution solve(const Board& start, SolveLimits limits) {
     s.movableBlocks = static_cast<int>(movable.size());
     const std::vector<int> group = groupsOf(start, movable);
     s.branching = static_cast<int>(legalMoves(start).size());
+    const auto next = [&](const Board& b) { return limits.parkingShortcut ? movesNearPieces(b) : legalMoves(b); };
     s.solvedAtStart = settle(start).solved();
     if (s.solvedAtStart) {
         s.fewestMoves = 0;
@@ -221,7 +232,7 @@ Solution solve(const Board& start, SolveLimits limits) {
             break;
         }
         load(work, movable, nodes[head].places);
-        for (const Move& m : legalMoves(work)) {
+        for (const Move& m : next(work)) {
             Board& b = work;
             apply(b, m);
             Key k = keyOf(b, movable, group);
@@ -253,6 +264,10 @@ Solution solve(const Board& start, SolveLimits limits) {
     // Arrangements of up to `expanded + 1` moves were all tested, unless some were not kept.
     s.provenDepth = std::min(expanded + 1, dropDepth);
     if (foundAt >= 0) s.provenDepth = std::min(s.provenDepth, foundAt - 1);
+    // With the shortcut only the first move is proven: a block on an empty cell with no occupied
+    // neighbour touches no water, so which such cell a last move takes changes nothing; earlier
+    // moves decide where later blocks can go, and there the shortcut can miss the fewest.
+    if (limits.parkingShortcut) s.provenDepth = std::min(s.provenDepth, 1);
     s.exact = foundAt >= 0 && s.provenDepth >= foundAt - 1;
     s.lowerBound = s.exact ? foundAt : std::max(s.provenDepth + 1, movesLowerBound(start));
     return s;

@@ -2,8 +2,10 @@
 // arrangements of the movable blocks. A move lifts a movable block with nothing on it and drops
 // it on another cell of the board, on top of whatever stands there, unless the top piece refuses
 // a block (basins, coloured goals, brick fountains, walls) or the block would stand above the
-// dragging's height limit. Identical blocks are interchangeable. Empty cells with no neighbour
-// are all alike to the water, so one of them stands for all (the parking cell).
+// dragging's height limit. Identical blocks are interchangeable. Every drop is searched: taking
+// the empty cells with no occupied neighbour as one "parking cell" can lose the fewest moves (a
+// block that must leave a stack first and whose place is still such a cell), so that shortcut is
+// only an option, and a search that uses it proves nothing.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +24,9 @@ struct Move {
 struct SolveLimits {
     int maxDepth = 12;               // moves
     std::size_t maxStates = 400000;  // arrangements kept before the search stops
+    // Offer one empty cell with no occupied neighbour instead of each: faster, but the fewest
+    // found is then only an upper bound (exact stays false, nothing is proven).
+    bool parkingShortcut = false;
 };
 
 struct Solution {
@@ -29,7 +34,7 @@ struct Solution {
     int fewestMoves = -1;       // -1: no solution found within the limits
     int provenDepth = 0;        // no arrangement of up to this many moves solves the board
     std::vector<Move> moves;    // one shortest solution
-    int solvedArrangements = 0; // distinct solved arrangements at the fewest moves
+    int solvedArrangements = 0; // distinct solved arrangements at the fewest moves; -1 not counted
     std::size_t states = 0;     // arrangements visited
     int movableBlocks = 0;
     int branching = 0;          // moves possible from the start
@@ -40,8 +45,11 @@ struct Solution {
 // Highest level a dropped block may take (its target must stay below the dragging's limit).
 inline constexpr int kMaxDropLevel = 6;
 
-// The moves possible on `board` (parking collapsed to one cell).
+// The moves possible on `board`: every uncovered movable block to every cell that takes it.
 std::vector<Move> legalMoves(const Board& board);
+// The same with the empty cells that have no occupied neighbour offered once (the first in
+// column order): the moves near the pieces. The generator scrambles with these.
+std::vector<Move> movesNearPieces(const Board& board);
 // `board` after `m`.
 void apply(Board& board, const Move& m);
 

@@ -121,7 +121,7 @@ std::vector<std::pair<std::string, puzzle::Board>> randomBoards(int count, std::
         out.push_back({base + "-start", g->start});
         // Near-solutions: the solution with one block moved elsewhere.
         puzzle::Board near = g->solution;
-        auto moves = puzzle::legalMoves(near);
+        auto moves = puzzle::movesNearPieces(near);
         if (!moves.empty()) {
             puzzle::apply(near, moves[static_cast<std::size_t>(pick.below(static_cast<int>(moves.size())))]);
             out.push_back({base + "-near", near});
