@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <set>
 
+#include "puzzle/water_model.h"
+
 namespace puzzle {
 
 int worldIndex(const std::string& name) {
@@ -20,35 +22,60 @@ int globalLevel(int world, int k) {
 
 namespace {
 
+// EASY brings one element at a time, each first on a board that is about it: straights and
+// curves (1-10), a fixed obstacle in the water's way (11), the T junction (15), a basin in the
+// middle of a route (21), decoys (25), the cross (31), a first cascade onto a centre inlet (38).
+// One colour throughout.
+struct EasyStep {
+    int from;                       // first level of the step
+    std::vector<std::string> adds;  // what it brings
+};
+const EasyStep kEasySteps[] = {
+    {1, {"straight", "curve"}},
+    {11, {"obstacle"}},
+    {15, {"T junction", "two goals of a colour"}},
+    {21, {"chain of basins"}},
+    {25, {"decoy"}},
+    {31, {"cross"}},
+    {38, {"cascade 1", "centre inlet"}},
+};
+
 Recipe easy(int k) {
     Recipe r;
     r.size = 5;
     r.colours = 1;
     r.dress = (k / 10) % 2 ? "Piedra" : "Bloque";
     r.dressVariant = k % 6;
-    const bool showcase = k % 10 == 0;
+    r.looseRouteBlocks = k >= 25;
+    const EasyStep* step = nullptr;
+    for (const EasyStep& s : kEasySteps)
+        if (k >= s.from) {
+            step = &s;
+            r.allows.insert(r.allows.end(), s.adds.begin(), s.adds.end());
+        }
+    const bool first = k == step->from && k > 1;
+    if (first) r.needs.push_back(step->adds.front());
     if (k <= 5) {
         r.keyBlocks = 1, r.movesMin = 1, r.movesMax = 1, r.routeMin = 2, r.routeMax = 3;
-    } else if (k <= 10) {
-        r.keyBlocks = 2, r.movesMin = 2, r.movesMax = 2, r.routeMin = 3, r.routeMax = 3;
-    } else if (k <= 20) {
-        r.junction = true, r.keyBlocks = 2, r.movesMin = 2, r.movesMax = 3;
-    } else if (k <= 30) {
-        r.cross = true, r.junction = k > 25, r.chain = k > 27, r.keyBlocks = 2 + (k > 25), r.movesMin = 2,
-        r.movesMax = 3, r.decoys = 1;
-    } else if (k <= 40) {
-        r.fountainHeight = 1, r.cross = k > 35, r.keyBlocks = 2 + (k > 34), r.movesMin = 2, r.movesMax = 3,
-        r.decoys = 1 + (k > 37);
     } else {
-        r.fountainHeight = k % 2, r.chain = k % 3 == 0, r.junction = k % 3 == 1, r.cross = true, r.keyBlocks = 3,
-        r.movesMin = 3, r.movesMax = 3, r.decoys = 2;
+        r.keyBlocks = 2, r.movesMin = 2, r.movesMax = k < 10 ? 2 : 3, r.routeMin = 2, r.routeMax = 3;
     }
-    if (k >= 21 && k <= 25) r.chain = k >= 24;
-    if (k > 20) r.obstacles = k % 3 == 0;
-    if (showcase && k > 5) {
-        r.keyBlocks = 3, r.movesMin = 3, r.movesMax = 3, r.routeMin = 4, r.routeMax = 4;
-        r.junction = k >= 20, r.cross = k >= 30;
+    r.obstacles = k >= 11 && (k <= 14 || k % 3 == 0);
+    r.obstacleAhead = k == 11;
+    r.junction = k >= 15 && (k <= 20 || k % 3 == 1);
+    r.chain = k >= 21 && (k <= 24 || k % 3 == 2);
+    r.decoys = k >= 25 ? 1 + (k >= 40) : 0;
+    r.decoyKinds = k >= 38 ? 7 : k >= 31 ? 5 : 4;
+    r.cross = k >= 31 && (k <= 37 || k % 2 == 0);
+    r.fountainHeight = k >= 38 && (k <= 42 || k % 2 == 1);
+    if (k >= 26) r.keyBlocks = 2 + (k >= 33), r.movesMin = 2 + (k >= 41), r.movesMax = 3, r.routeMax = 3 + (k >= 33);
+    // A level that brings an element is about it: the new piece is one to place, little else.
+    if (first) {
+        r.featureKey = true, r.movesMax = 2;
+        r.obstacles = k == 11, r.junction = k == 15, r.chain = k == 21, r.decoys = k == 25, r.cross = k == 31;
+        r.fountainHeight = k == 38;
     }
+    if (k % 10 == 0) r.keyBlocks = 3, r.movesMin = 3, r.movesMax = 3, r.routeMin = 3, r.routeMax = 4;
     return r;
 }
 
@@ -95,6 +122,12 @@ Recipe hard(int k) {
     r.stackedStart = k > 20 && k % 2 == 1;
     if (r.colours == 4) r.routeMin = 2, r.routeMax = 3;
     if (k % 10 == 0) r.keyBlocks += 1, r.decoys += 1;
+    // A few levels pour colour 1 from a stone fountain, a few feed one centre inlet from two
+    // raised fountains.
+    for (int at : {7, 12, 24, 34, 43})
+        if (k == at) r.stoneFountain = true, r.needs = {"stone fountain"};
+    for (int at : {14, 19, 27, 37})
+        if (k == at) r.doubleFeed = true, r.needs = {"centre inlet fed twice"};
     return r;
 }
 
@@ -106,8 +139,45 @@ Recipe recipeFor(int world, int k) {
     return hard(k);
 }
 
+namespace {
+
+// Wet pieces around `piece` that meet it through an opening of both at its level.
+int wetNeighbours(const Board& b, const Flow& f, const Piece& p) {
+    int n = 0;
+    for (int side = 1; side <= 4; ++side) {
+        if (!p.kind.open[side]) continue;
+        Step s = stepOf(side);
+        const int o = b.at(p.col + s.dcol, p.row + s.drow, p.level);
+        if (o >= 0 && f.colour[static_cast<std::size_t>(o)] != 0 && b.pieces[static_cast<std::size_t>(o)].kind.open[facing(side)])
+            ++n;
+    }
+    return n;
+}
+
+// Wet pieces standing higher on the cells around `piece` and pouring towards it: each drops its
+// water onto the piece's centre, which is the top of its cell.
+int cascadesOnto(const Board& b, const Flow& f, const Piece& p) {
+    if (b.height(p.col, p.row) != p.level + 1) return 0;
+    int n = 0;
+    for (int side = 1; side <= 4; ++side) {
+        Step s = stepOf(side);
+        const int c = p.col + s.dcol, r = p.row + s.drow;
+        if (!b.inside(c, r)) continue;
+        for (int level = p.level + 1; level < b.height(c, r); ++level) {
+            const int o = b.at(c, r, level);
+            if (o < 0 || (f.colour[static_cast<std::size_t>(o)] == 0 && b.pieces[static_cast<std::size_t>(o)].kind.role != Role::Fountain))
+                continue;
+            if (b.pieces[static_cast<std::size_t>(o)].kind.open[facing(side)] && b.at(p.col, p.row, level) < 0) ++n;
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
 std::vector<std::string> mechanicsOf(const Board& start, const Board& solution) {
     std::set<std::string> m;
+    const Flow flow = settle(solution);
     std::set<int> colours;
     std::vector<int> basinsOfColour(5, 0);
     for (std::size_t i = 0; i < solution.pieces.size(); ++i) {
@@ -134,6 +204,10 @@ std::vector<std::string> mechanicsOf(const Board& start, const Board& solution) 
         if (k.shape == "Curva1" || k.shape == "Curva3") m.insert("curve");
         if (k.shape == "Recta" || k.shape == "RectaCentro") m.insert("straight");
         if (k.role == Role::ColourGoal) m.insert("coloured goal");
+        // A goal with water going in and out: a basin in the middle of a route.
+        if (k.goal && flow.met(solution, i) && wetNeighbours(solution, flow, p) >= 2) m.insert("chain of basins");
+        if (k.open[5] && k.role == Role::Channel && flow.colour[i] != 0 && cascadesOnto(solution, flow, p) >= 2)
+            m.insert("centre inlet fed twice");
         if (k.role == Role::StoneFountain) m.insert("stone fountain");
         if (k.role == Role::Solid && p.level == 0 && solution.height(p.col, p.row) == 1) m.insert("obstacle");
         if (p.movable && p.level > 0) m.insert("stack");

@@ -23,7 +23,7 @@ Recipe recipeFor(int world, int k);
 
 // What a level shows the player, read from its board and its solution: colours, cascades and
 // their heights, centre inlets, drains, stacks, T and cross junctions, chains of basins,
-// coloured goals, stone fountains, decoys, obstacles, parking.
+// coloured goals, stone fountains, centre inlets fed by two cascades, decoys, obstacles, parking.
 std::vector<std::string> mechanicsOf(const Board& start, const Board& solution);
 
 }  // namespace puzzle

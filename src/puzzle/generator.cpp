@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 #include <initializer_list>
 
+#include "puzzle/curriculum.h"
 #include "puzzle/water_model.h"
 
 namespace puzzle {
@@ -32,8 +34,9 @@ public:
 
     bool build() {
         for (int c = 1; c <= r_.colours; ++c)
-            if (!route(c)) return false;
-        for (int i = 0; i < r_.obstacles; ++i) obstacle();
+            if (!(r_.doubleFeed && c == raisedColour() ? doubleFedRoute(c) : route(c))) return false;
+        for (int i = 0; i < r_.obstacles; ++i)
+            if (!obstacle(i == 0 && r_.obstacleAhead)) return false;
         markSize();
         return true;
     }
@@ -108,7 +111,7 @@ private:
     }
 
     int channel(const std::string& shape, int c, int r, int level, bool key) {
-        bool movable = key || rnd_.chance(15);
+        bool movable = key || (rnd_.chance(15) && r_.looseRouteBlocks);
         int i = add(r_.dress + shape, channelCode(movable), c, r, level);
         if (key) keys_.push_back(i);
         return i;
@@ -126,17 +129,54 @@ private:
             }
         }
         if (fc < 0) return false;
-        const bool raised = r_.raisedRun && colour == 1;
-        const int fountainLevel = colour == 1 ? std::max(r_.fountainHeight, raised ? 1 : 0) : 0;
+        const bool stone = r_.stoneFountain && colour == 1;
+        const bool raised = r_.raisedRun && colour == raisedColour();
+        const int fountainLevel = colour == raisedColour() ? std::max(r_.fountainHeight, raised ? 1 : 0) : 0;
         support(fc, fr, fountainLevel);
-        add(fountainName(colour, 'a'), fountainLevel > 0 || r_.dressVariant % 2 ? "4" : "N", fc, fr, fountainLevel);
+        if (stone)
+            add(rnd_.chance(50) ? "PiedraFuente5" : "PiedraFuente5Recta", stoneCode(), fc, fr, 0);
+        else
+            add(fountainName(colour, 'a'), fountainLevel > 0 || r_.dressVariant % 2 ? "4" : "N", fc, fr, fountainLevel);
         reserve(fc, fr);
         if (fountainLevel > 1 || (fountainLevel == 1 && !raised)) mech_.push_back("cascade " + std::to_string(fountainLevel));
 
-        int c = fc + 1, r = fr, level = raised ? fountainLevel : 0;
-        int entry = level < fountainLevel ? 5 : 1;
-        int raisedLeft = raised ? rnd_.between(1, 2) : 0;
+        const int level = raised ? fountainLevel : 0;
+        const int raisedLeft = raised ? rnd_.between(1, 2) : 0;
         const int length = rnd_.between(r_.routeMin, r_.routeMax);
+        return walk(colour, fc + 1, fr, level, level < fountainLevel ? 5 : 1, raisedLeft, length);
+    }
+
+    // The colour that stands raised: colour 1, or colour 2 when colour 1 pours from a stone
+    // fountain (which stands on the ground: it has no cascades).
+    int raisedColour() const { return r_.stoneFountain && r_.colours > 1 ? 2 : r_.stoneFountain ? 0 : 1; }
+
+    std::string stoneCode() const {
+        static const char* codes[] = {"Y", "2", "4", "6", "8", "C"};
+        return codes[r_.dressVariant % 6];
+    }
+
+    // Two fountains of `colour` raised on either side of one centre inlet, both cascading onto
+    // it; the water goes on along +z from there.
+    bool doubleFedRoute(int colour) {
+        const int n = r_.size, height = std::max(1, r_.fountainHeight);
+        for (int tries = 0; tries < 40; ++tries) {
+            const int c = rnd_.between(1, n - 2), r = rnd_.below(n - 1);
+            if (!freeCell(c - 1, r) || !freeCell(c, r) || !freeCell(c + 1, r) || !freeCell(c, r + 1)) continue;
+            for (int side : {-1, 1}) {
+                support(c + side, r, height);
+                add(fountainName(colour, side < 0 ? 'a' : 'b'), "4", c + side, r, height);
+                reserve(c + side, r);
+            }
+            if (b_.inside(c + 2, r)) reserve(c + 2, r);
+            mech_.push_back("centre inlet fed twice");
+            forcedExit_ = 2;
+            return walk(colour, c, r, 0, 5, 0, rnd_.between(r_.routeMin, r_.routeMax));
+        }
+        return false;
+    }
+
+    // The route on from cell (c, r) at `level`, entered at side `entry`, to its goal.
+    bool walk(int colour, int c, int r, int level, int entry, int raisedLeft, int length) {
         bool chained = false, split = false, drained = false;
         for (int step = 0;; ++step) {
             if (!b_.inside(c, r) || b_.height(c, r) > 0 || (reserved(c, r) && step > 0 && false)) return false;
@@ -154,6 +194,7 @@ private:
             if (entry == 4 || entry == 2) exit = rnd_.chance(50) ? 3 : 1;
             if (entry == 2 && !r_.cross) exit = rnd_.chance(50) ? 3 : 1;
             if (r_.cross && level == 0 && entry != 4 && step > 0 && rnd_.chance(30) && exit != 2) exit = 4;
+            if (forcedExit_ != 0) exit = std::exchange(forcedExit_, 0);
             if (entry == 4 && !r_.cross) return false;
             Step s = stepOf(exit);
             int nc = c + s.dcol, nr = r + s.drow;
@@ -188,7 +229,7 @@ private:
                 chained = true;
                 mech_.push_back("chain of basins");
             } else if (canSplit) {
-                channel("Te", c, r, level, rnd_.chance(50));
+                channel("Te", c, r, level, rnd_.chance(50) || r_.featureKey);
                 placeGoal(colour, c, r + 1, 4);
                 reserve(c, r + 1);
                 split = true;
@@ -199,7 +240,9 @@ private:
                 if (shape.find("Curva") != std::string::npos) mech_.push_back("curve");
                 if (entry == 5) mech_.push_back("centre inlet");
                 if (level > 0) mech_.push_back("stack");
-                channel(shape, c, r, level, false);
+                const bool feature = entry == 5 || shape.find("Cruz") != std::string::npos;
+                channel(shape, c, r, level, r_.featureKey && feature);
+                if (exit == 2 && entry == 1 && level == 0 && turnCol_ < 0) turnCol_ = c, turnRow_ = r;
             }
             c = nc, r = nr, level = nextLevel, entry = nextEntry;
         }
@@ -216,19 +259,30 @@ private:
         }
     }
 
-    void obstacle() {
+    // A fixed block on a free cell; `ahead`: on the cell past the first turn of a route, where the
+    // water would go on if the channel did not turn.
+    bool obstacle(bool ahead) {
+        if (ahead) {
+            const int c = turnCol_ + 1, r = turnRow_;
+            if (turnCol_ < 0 || !b_.inside(c, r) || b_.height(c, r) != 0) return false;
+            add(fixedName(), fixedCode(), c, r, 0);
+            mech_.push_back("obstacle");
+            return true;
+        }
         for (int tries = 0; tries < 20; ++tries) {
             int c = rnd_.below(r_.size), r = rnd_.below(r_.size);
             if (b_.height(c, r) != 0 || reserved(c, r)) continue;
             add(fixedName(), fixedCode(), c, r, 0);
             mech_.push_back("obstacle");
-            return;
+            return true;
         }
+        return true;
     }
 
     // The game takes the board size from the lowest coordinate: a piece in the first column or
     // row fixes it.
     void markSize() {
+        if (r_.size == 5) return;  // the smallest board needs no mark
         for (const Piece& p : b_.pieces)
             if (p.col == 0 || p.row == 0) return;
         for (int i = 0; i < r_.size; ++i) {
@@ -246,9 +300,24 @@ private:
     std::vector<char> reserved_;
     std::vector<int> keys_;
     std::vector<std::string> mech_;
+    int forcedExit_ = 0;              // the next step's exit, when a route's start decides it
+    int turnCol_ = -1, turnRow_ = -1;  // the first cell where a route turns from +x to +z
 };
 
 bool isRouteCell(const Board& solved, int c, int r) { return solved.height(c, r) > 0; }
+
+// The recipe's needs are all shown and nothing outside what it allows.
+bool showsWhatItShould(const Recipe& r, const std::vector<std::string>& shown) {
+    auto has = [&](const std::vector<std::string>& list, const std::string& m) {
+        return std::find(list.begin(), list.end(), m) != list.end();
+    };
+    for (const std::string& m : r.needs)
+        if (!has(shown, m)) return false;
+    if (!r.allows.empty())
+        for (const std::string& m : shown)
+            if (!has(r.allows, m)) return false;
+    return true;
+}
 
 // Moves the key blocks out of place by legal moves; the moves made.
 std::vector<Move> scramble(Board& b, const Board& solved, std::vector<int> keys, const Recipe& r, Random& rnd) {
@@ -286,7 +355,7 @@ void addDecoys(Board& start, Board& solution, const Recipe& r, Random& rnd) {
             int c = rnd.below(r.size), row = rnd.below(r.size);
             if (start.height(c, row) != 0 || solution.height(c, row) != 0) continue;
             Piece p;
-            p.name = r.dress + shapes[rnd.below(7)];
+            p.name = r.dress + shapes[rnd.below(std::clamp(r.decoyKinds, 1, 7))];
             p.code = "N";
             p.kind = *kindOf(p.name);
             p.col = c, p.row = row, p.level = 0;
@@ -356,6 +425,7 @@ std::optional<Generated> generate(const Recipe& recipe, std::uint64_t seed, int 
         Flow fs = settle(solved);
         if (!fs.solved() || fs.anyContested()) continue;
         if (settle(start).solved()) continue;
+        if (!showsWhatItShould(recipe, mechanicsOf(start, solved))) continue;
         // Long levels are proven by the lower bound alone; a search could not reach their depth.
         if (static_cast<int>(scrambled.size()) >= 5 && movesLowerBound(start) < static_cast<int>(scrambled.size()))
             continue;

@@ -49,6 +49,15 @@ struct Recipe {
     int movesMin = 1, movesMax = 3;   // fewest moves the solver must find
     std::string dress = "Bloque";     // channel dress: "Bloque" or "Piedra"
     int dressVariant = 0;             // texture variants of fixed pieces and fountains
+    bool looseRouteBlocks = true;     // route blocks left in place may still be movable
+    bool featureKey = false;          // the piece a level is about (T, cross, centre inlet) is a key
+    bool obstacleAhead = false;       // the first obstacle stands where the water would go on
+    int decoyKinds = 7;               // decoys from the first N shapes: straight, curves, T, cross,
+                                      // straight and cross with a centre inlet
+    bool stoneFountain = false;       // colour 1 pours from a fixed stone fountain on the ground
+    bool doubleFeed = false;          // two raised fountains cascade onto one centre inlet
+    std::vector<std::string> needs;   // mechanics the level must show (curriculum names)
+    std::vector<std::string> allows;  // when not empty, the only mechanics the level may show
 };
 
 struct Generated {

@@ -64,6 +64,14 @@ TEST(WaterModel, SmallBoards) {
          {piece("Hierba3a", 0, 0), piece("BloqueRecta", 1, 0), piece("CuFuenteGCol3", 2, 0)}, true},
         {"a chain of basins",
          {piece("Hierba1a", 0, 0), piece("CubaFuente1", 1, 0), piece("BloqueRecta", 2, 0), piece("CubaFuente1", 3, 0)}, true},
+        {"two raised fountains cascade onto one centre inlet",
+         {piece("BloqueFijo", 0, 2), piece("Hierba1a", 0, 2, 1), piece("BloqueFijo", 2, 2), piece("Hierba1b", 2, 2, 1),
+          piece("BloqueTeCentro", 1, 2), piece("CubaFuente1", 1, 3)}, true},
+        {"a stone fountain pours at its own level",
+         {piece("PiedraFuente5Recta", 0, 0, 0, "Y"), piece("BloqueRecta", 1, 0), piece("CubaFuente1", 2, 0)}, true},
+        {"a stone fountain does not pour down",
+         {piece("BloqueFijo", 0, 0), piece("PiedraFuente5Recta", 0, 0, 1, "Y"), piece("BloqueRectaCentro", 1, 0),
+          piece("CubaFuente1", 2, 0)}, false},
     };
     for (const Case& c : cases) {
         puzzle::Board b;

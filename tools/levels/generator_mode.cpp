@@ -2,6 +2,7 @@
 #include "generator_mode.h"
 
 #include <cstdio>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -31,8 +32,10 @@ std::uint64_t seedFor(std::uint64_t seed, int world, int k) {
 
 bool writeRecord(const fs::path& dir, const std::string& stem, const levels::Save& save) {
     std::string error;
-    std::ofstream(dir / (stem + ".json")) << levels::toJson(save) << "\n";
-    if (!platform::files::writeAtomic((dir / (stem + ".bytes")).string(), levels::encodeSave(save), &error)) {
+    const std::string json = levels::toJson(save) + "\n";
+    if (!platform::files::writeAtomic((dir / (stem + ".json")).string(), platform::files::Bytes(json.begin(), json.end()),
+                                      &error) ||
+        !platform::files::writeAtomic((dir / (stem + ".bytes")).string(), levels::encodeSave(save), &error)) {
         std::cerr << stem << ": cannot write: " << error << "\n";
         return false;
     }
@@ -110,7 +113,10 @@ std::vector<std::pair<std::string, puzzle::Board>> randomBoards(int count, std::
     count -= count / 2;
     const std::size_t target = out.size() + static_cast<std::size_t>(count);
     for (int i = 0; out.size() < target && i < count * 4; ++i) {
-        const int world = pick.below(3), k = pick.between(1, puzzle::kLevelsPerWorld);
+        int world = pick.below(3), k = pick.between(1, puzzle::kLevelsPerWorld);
+        // One board in four from HARD's stone fountains and centre inlets fed twice.
+        static const int special[] = {7, 14, 12, 19, 24, 27, 34, 37, 43};
+        if (i % 4 == 0) world = 2, k = special[static_cast<std::size_t>(i / 4) % std::size(special)];
         puzzle::SolveLimits quick{3, 2000};
         puzzle::Recipe r = puzzle::recipeFor(world, k);
         r.movesMin = 1, r.movesMax = 99;  // any board the builder makes

@@ -48,8 +48,14 @@ std::string solutionJson(const puzzle::Board& b, const puzzle::Solution& s) {
     std::ostringstream o;
     o << "{\"solved_at_start\":" << (s.solvedAtStart ? "true" : "false") << ",\"fewest_moves\":" << s.fewestMoves
       << ",\"exact\":" << (s.exact ? "true" : "false") << ",\"no_solution_within\":" << s.provenDepth
-      << ",\"solved_arrangements\":" << s.solvedArrangements
-      << ",\"movable_blocks\":" << s.movableBlocks
+      << ",\"solved_arrangements\":" << s.solvedArrangements;
+    if (s.solvedArrangements < 0)
+        o << ",\"solved_arrangements_not_counted\":"
+          << levels::json::quote(
+                 "the fewest moves were proven by the lower bound, not reached by the search; the "
+                 "arrangements that bound leaves open at each depth run to tens of thousands on these boards, "
+                 "too many to count them");
+    o << ",\"movable_blocks\":" << s.movableBlocks
       << ",\"branching\":" << s.branching << ",\"states\":" << s.states << ",\"moves\":[";
     for (std::size_t i = 0; i < s.moves.size(); ++i) {
         const puzzle::Move& m = s.moves[i];
