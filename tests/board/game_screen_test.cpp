@@ -95,8 +95,8 @@ TEST_F(GameScreen, TenthLevelShowsItsSolutionForAMomentAndComesBackToThePlayersB
     EXPECT_EQ(loader->solution, 0);
     EXPECT_TRUE(platform::files::dataDirectory().exists("gs0.bytes"));
     const levels::Save board = loader->recordOfBoard();
-    ASSERT_EQ(board.size(), 6u);
-    EXPECT_FLOAT_EQ(board.positionz[1], 60.0f);  // the player's misplaced block, not the solution's (40)
+    ASSERT_EQ(board.size(), 5u);
+    EXPECT_FLOAT_EQ(board.positionz[1], 20.0f);  // the player's misplaced block, not the solution's (0)
     EXPECT_EQ(field(content::gameReport(rt), "solved"), "false");
 }
 
@@ -209,13 +209,13 @@ TEST_F(GameScreen, FloorAndPivotFitTheBoardSize) {
 
 TEST_F(GameScreen, AimingAtABlockGivesTheSameTargetAsItsCellAndStacksOneLevelUp) {
     std::string why;
-    ASSERT_TRUE(content::startGame(rt, 2, false, &why)) << why;
+    ASSERT_TRUE(content::startGame(rt, 38, false, &why)) << why;
     frames(2);
-    // The stone channel stands on the pillars at (0, 11.87, 40); a ray from above hits its body.
-    auto hit = rt.collision().raycast({{0, 100, 40}, {0, -1, 0}});
+    // The fountain stands on the pillars at (0, 11.87, 60); a ray from above hits its body.
+    auto hit = rt.collision().raycast({{0, 100, 60}, {0, -1, 0}});
     ASSERT_TRUE(hit.has_value());
     EXPECT_EQ(hit->node->tag(), "Map");
-    EXPECT_EQ(hit->node->parent()->name(), "PiedraRecta(Clone)");
+    EXPECT_EQ(hit->node->parent()->name(), "Bloque1a(Clone)");
     // Its body node stands on the surface it rests on: 4.2 below its root, 7.92 above the cell's.
     EXPECT_NEAR(hit->node->position().y, 11.87f - 4.2f, 1e-4f);
     EXPECT_NEAR(hit->node->position().y - 7.92f, -0.25f, 1e-4f);

@@ -141,7 +141,7 @@ TEST_F(GameFlow, TheHintBoardShowsTheSolutionUntilClosed) {
     press("Hint");
     EXPECT_EQ(field("solution"), "1");
     EXPECT_EQ(field("panel"), "\"hint\"");
-    frames(60);
+    frames(240);  // the water runs three channels to the basin
     EXPECT_EQ(field("solved"), "false") << "the solution board is not counted";
     EXPECT_EQ(field("markers"), "1") << "the solution board's basin has its water";
     press("CloseHint");
