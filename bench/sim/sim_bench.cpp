@@ -285,13 +285,16 @@ public:
         bool failed = false;
     };
     std::map<std::string, Figures> runs;
+    // With --benchmark_repetitions the table takes each benchmark's median.
     void ReportRuns(const std::vector<Run>& rs) override {
         for (const Run& r : rs) {
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.run_type == Run::RT_Aggregate && !median) continue;
             Figures f;
             f.failed = r.error_occurred;
             if (r.iterations > 0) f.seconds = r.real_accumulated_time / static_cast<double>(r.iterations);
             if (auto it = r.counters.find("bytes_per_second"); it != r.counters.end()) f.bytesPerSecond = it->second.value;
-            runs[r.benchmark_name()] = f;
+            runs[r.run_name.str()] = f;
         }
         ConsoleReporter::ReportRuns(rs);
     }
