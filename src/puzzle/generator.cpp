@@ -356,6 +356,10 @@ void addDecoys(Board& start, Board& solution, const Recipe& r, Random& rnd) {
             if (start.height(c, row) != 0 || solution.height(c, row) != 0) continue;
             Piece p;
             p.name = r.dress + shapes[rnd.below(std::clamp(r.decoyKinds, 1, 7))];
+            // On the level that brings decoys, a decoy is no stand-in for a block the route needs.
+            if (r.featureKey && std::any_of(solution.pieces.begin(), solution.pieces.end(),
+                                            [&](const Piece& o) { return o.movable && o.name == p.name; }))
+                continue;
             p.code = "N";
             p.kind = *kindOf(p.name);
             p.col = c, p.row = row, p.level = 0;
@@ -431,6 +435,8 @@ std::optional<Generated> generate(const Recipe& recipe, std::uint64_t seed, int 
             continue;
         Solution s = static_cast<int>(scrambled.size()) >= 5 ? solve(start, SolveLimits{1, 1}) : solve(start, limits);
         if (!acceptable(recipe, s, scrambled)) continue;
+        // The level that brings decoys has one way only: no decoy can stand in for a key block.
+        if (recipe.featureKey && recipe.decoys > 0 && s.solvedArrangements != 1) continue;
         Generated g;
         g.start = std::move(start);
         g.solution = std::move(solved);
