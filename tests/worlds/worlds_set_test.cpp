@@ -63,3 +63,37 @@ TEST(WorldSet, FiguresClimbAndEveryLevelIsItsOwnBoard) {
 }
 
 }  // namespace
+
+namespace {
+
+// The levels of a world that show `mechanic`, as the table reads them.
+std::vector<int> levelsShowing(int world, const std::string& mechanic) {
+    std::vector<int> out;
+    for (int k = 1; k <= puzzle::kLevelsPerWorld; ++k) {
+        const std::string n = std::to_string(puzzle::globalLevel(world, k));
+        const auto shown = puzzle::mechanicsOf(load("gm" + n), load("so" + n));
+        if (std::find(shown.begin(), shown.end(), mechanic) != shown.end()) out.push_back(k);
+    }
+    return out;
+}
+
+}  // namespace
+
+// EASY brings its elements one at a time, in this order, a few levels apart, and stays one
+// colour; HARD has a few levels of stone fountains and of centre inlets fed twice.
+TEST(WorldSet, EasyTeachesOneElementAtATimeAndHardHasEveryElement) {
+    struct First {
+        const char* mechanic;
+        int level;
+    };
+    for (First f : {First{"straight", 1}, {"curve", 1}, {"obstacle", 11}, {"T junction", 15},
+                    {"chain of basins", 21}, {"decoy", 25}, {"cross", 31}, {"cascade 1", 38}, {"centre inlet", 38}}) {
+        const std::vector<int> at = levelsShowing(0, f.mechanic);
+        ASSERT_FALSE(at.empty()) << f.mechanic;
+        EXPECT_EQ(at.front(), f.level) << f.mechanic << " comes first on another level";
+    }
+    for (const char* never : {"2 colours", "coloured goal", "stack", "unstacking", "drain"})
+        EXPECT_TRUE(levelsShowing(0, never).empty()) << never << " in EASY";
+    for (const char* element : {"stone fountain", "centre inlet fed twice"})
+        EXPECT_GE(levelsShowing(2, element).size(), 3u) << element << " in HARD";
+}
