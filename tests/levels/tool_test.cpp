@@ -109,3 +109,53 @@ TEST_F(LevelTool, UsageErrors) {
 
 }  // namespace
 }  // namespace levels
+
+namespace levels {
+namespace {
+
+// solve on a HARD level whose fewest moves the search cannot reach: the stored solution beside it
+// proves them through the lower bound; without one, or with one that is not this level's, nothing
+// is claimed.
+TEST_F(LevelTool, SolveProvesTheFewestMovesByTheStoredSolutionBesideTheLevel) {
+    namespace fs = std::filesystem;
+    const fs::path levels = ACEQUIA_LEVELS_DIR;
+    struct Case {
+        const char* what;
+        const char* solution;  // packaged solution copied beside as so171.bytes, or none
+        const char* fewest;
+        const char* exact;
+    };
+    const Case cases[] = {
+        {"its own solution", "so171.bytes", "7", "true"},
+        {"no solution", nullptr, "-1", "false"},
+        {"another level's solution", "so157.bytes", "-1", "false"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(dir / "so171.bytes");
+        fs::copy_file(levels / "gm171.bytes", dir / "gm171.bytes", fs::copy_options::overwrite_existing);
+        if (c.solution) fs::copy_file(levels / c.solution, dir / "so171.bytes");
+        ToolRun r = run("solve --states 2000 " + q(dir / "gm171.bytes"));
+        ASSERT_EQ(r.status, 0) << r.err;
+        json::ParseResult doc = json::parse(r.out);
+        ASSERT_TRUE(doc.value) << doc.error;
+        // A member as text: a number's literal, a boolean, or an array's length.
+        auto member = [&](const std::string& name) -> std::string {
+            const json::Value* v = doc.value->find(name);
+            if (!v) return "<missing>";
+            if (v->type == json::Value::Type::Bool) return v->boolean ? "true" : "false";
+            if (v->type == json::Value::Type::Array) return std::to_string(v->items.size());
+            return v->text;
+        };
+        EXPECT_EQ(member("fewest_moves"), c.fewest);
+        EXPECT_EQ(member("exact"), c.exact);
+        if (std::string(c.exact) == "true") {
+            EXPECT_EQ(member("moves"), "7") << "the moves that prove it, in an order the dragging allows";
+            EXPECT_EQ(member("solved_arrangements"), "-1");
+            EXPECT_NE(r.out.find("\"solved_arrangements_not_counted\""), std::string::npos) << "and why not";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace levels

@@ -2,7 +2,9 @@
 //   acequia-levels dump FILE              print the record as one JSON object
 //   acequia-levels encode IN.json OUT     write the record of a JSON object as a level file
 //   acequia-levels check FILE...          say per file "ok" or the byte offset and reason of its first fault
-//   acequia-levels solve FILE...          the solver's figures per level (.bytes or .json) as JSON lines
+//   acequia-levels solve [--states N] FILE...  the solver's figures per level (.bytes or .json) as JSON
+//                                         lines; a stored solution beside a level ("so" for "gm")
+//                                         proves the fewest moves where the search cannot reach them
 //   acequia-levels generate --world EASY|MEDIUM|HARD --seed S --count N OUT_DIR
 //                                         generated levels with their solutions (gm/so .json and .bytes)
 //   acequia-levels table LEVEL_DIR [OUT.md]  the table of the three worlds (data/levels/worlds.md)
@@ -33,7 +35,7 @@ int usage() {
     std::cerr << "usage: acequia-levels dump FILE\n"
                  "       acequia-levels encode IN.json OUT.bytes\n"
                  "       acequia-levels check FILE...\n"
-                 "       acequia-levels solve FILE...\n"
+                 "       acequia-levels solve [--states N] FILE...\n"
                  "       acequia-levels generate --world EASY|MEDIUM|HARD --seed S --count N OUT_DIR\n"
                  "       acequia-levels table LEVEL_DIR [OUT.md]\n"
                  "       acequia-levels compare --engine ACEQUIA [--random N] [--seed S] [--keep DIR] [FILE...]\n";

@@ -1,6 +1,10 @@
-// acequia-levels solve FILE...: the fewest moves, the solved arrangements and one shortest
-// solution of each level, as JSON lines.
+// acequia-levels solve [--states N] FILE...: the fewest moves, the solved arrangements and one
+// shortest solution of each level, as JSON lines. Where the search cannot reach the fewest, a
+// stored solution beside the level ("so" for "gm") proves it when the lower bound reaches its
+// number of moves.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
@@ -8,6 +12,7 @@
 #include "json.h"
 #include "levels/nrbf.h"
 #include "platform/files.h"
+#include "puzzle/water_model.h"
 #include "record_json.h"
 
 namespace authoring {
@@ -67,9 +72,65 @@ std::string solutionJson(const puzzle::Board& b, const puzzle::Solution& s) {
     return o.str();
 }
 
+namespace {
+
+// The stored solution beside a level file: "so" in place of "gm" in its name.
+std::optional<puzzle::Board> storedSolution(const std::string& file) {
+    const std::filesystem::path path(file);
+    const std::string name = path.filename().string();
+    if (!name.starts_with("gm")) return std::nullopt;
+    std::string error;
+    auto save = readRecord((path.parent_path() / ("so" + name.substr(2))).string(), error);
+    if (!save) return std::nullopt;
+    puzzle::BoardResult b = puzzle::fromSave(*save);
+    return b.board;
+}
+
+// The moves that take `start` to `solution` (the same pieces in the same order, as the generator
+// writes them), each misplaced block moved once, in an order the dragging allows; nullopt when no
+// such order is found or the end is not solved.
+std::optional<std::vector<puzzle::Move>> storedMoves(const puzzle::Board& start, const puzzle::Board& solution) {
+    if (start.pieces.size() != solution.pieces.size()) return std::nullopt;
+    std::vector<int> todo;
+    for (std::size_t i = 0; i < start.pieces.size(); ++i) {
+        const puzzle::Piece &a = start.pieces[i], &b = solution.pieces[i];
+        if (a.name != b.name) return std::nullopt;
+        if (a.col != b.col || a.row != b.row || a.level != b.level) {
+            if (!a.movable) return std::nullopt;
+            todo.push_back(static_cast<int>(i));
+        }
+    }
+    puzzle::Board board = start;
+    std::vector<puzzle::Move> out;
+    while (!todo.empty()) {
+        bool moved = false;
+        for (auto it = todo.begin(); it != todo.end() && !moved; ++it) {
+            const puzzle::Piece& to = solution.pieces[static_cast<std::size_t>(*it)];
+            for (const puzzle::Move& m : puzzle::legalMoves(board)) {
+                if (m.piece != *it || m.toCol != to.col || m.toRow != to.row || m.toLevel != to.level) continue;
+                puzzle::apply(board, m);
+                out.push_back(m);
+                todo.erase(it);
+                moved = true;
+                break;
+            }
+        }
+        if (!moved) return std::nullopt;
+    }
+    if (!puzzle::settle(board).solved()) return std::nullopt;
+    return out;
+}
+
+}  // namespace
+
 int solveCommand(int argc, char** argv) {
     int status = 0;
+    puzzle::SolveLimits limits;
     for (int i = 0; i < argc; ++i) {
+        if (std::string(argv[i]) == "--states" && i + 1 < argc) {
+            limits.maxStates = std::strtoul(argv[++i], nullptr, 10);
+            continue;
+        }
         std::string error;
         std::optional<levels::Save> save = readRecord(argv[i], error);
         puzzle::BoardResult board;
@@ -79,7 +140,18 @@ int solveCommand(int argc, char** argv) {
             status = 2;
             continue;
         }
-        puzzle::Solution s = puzzle::solve(*board.board);
+        puzzle::Solution s = puzzle::solve(*board.board, limits);
+        // Beyond the search's reach, the stored solution beside the level is the fewest when the
+        // lower bound reaches its number of moves.
+        if (!s.exact && !s.solvedAtStart)
+            if (auto solution = storedSolution(argv[i]))
+                if (auto moves = storedMoves(*board.board, *solution);
+                    moves && s.lowerBound >= static_cast<int>(moves->size())) {
+                    s.fewestMoves = static_cast<int>(moves->size());
+                    s.exact = true;
+                    s.moves = std::move(*moves);
+                    s.solvedArrangements = -1;
+                }
         std::string text = solutionJson(*board.board, s);
         text.insert(1, "\"file\":" + levels::json::quote(argv[i]) + ",");
         std::cout << text << "\n";
