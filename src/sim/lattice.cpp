@@ -20,7 +20,8 @@ namespace {
 using namespace d2q9;
 constexpr int kOpposite[Q] = {0, 3, 4, 1, 2, 7, 8, 5, 6};
 
-// The row function of each kernel, and whether this processor runs it.
+// The row function of each kernel, and whether this processor runs it. Ask the processor first:
+// the wide kernels' entry points are themselves compiled for their instruction sets.
 lattice::RowFunction rowFunction(LatticeKernel k) {
     switch (k) {
         case LatticeKernel::Scalar:
@@ -41,6 +42,7 @@ lattice::RowFunction rowFunction(LatticeKernel k) {
 
 bool processorRuns(LatticeKernel k) {
 #if defined(__x86_64__) && !defined(__EMSCRIPTEN__) && defined(__GNUC__)
+    __builtin_cpu_init();  // in case a channel is made before the library's own start-up has run
     if (k == LatticeKernel::Avx2) return __builtin_cpu_supports("avx2");
     if (k == LatticeKernel::Avx512) return __builtin_cpu_supports("avx512f");
 #endif
@@ -98,7 +100,7 @@ std::vector<LatticeKernel> latticeKernels() {
     std::vector<LatticeKernel> out;
     for (LatticeKernel k :
          {LatticeKernel::Scalar, LatticeKernel::Sse2, LatticeKernel::Avx2, LatticeKernel::Avx512})
-        if (rowFunction(k) && processorRuns(k)) out.push_back(k);
+        if (processorRuns(k) && rowFunction(k)) out.push_back(k);
     return out;
 }
 
@@ -117,7 +119,7 @@ const char* latticeKernelName(LatticeKernel k) {
 }
 
 bool LatticeChannel::useKernel(LatticeKernel k) {
-    if (!rowFunction(k) || !processorRuns(k)) return false;
+    if (!processorRuns(k) || !rowFunction(k)) return false;
     kernel_ = k;
     row_ = rowFunction(k);
     return true;
