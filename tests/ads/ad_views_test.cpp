@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/runtime.h"
 #include "platform/ui.h"
+#include "support/press_control.h"
 
 using platform::AdFormat;
 using platform::Node;
@@ -42,15 +43,7 @@ protected:
     void frames(int n) {
         for (int i = 0; i < n; ++i) rt->frame(1.0f / 60.0f);
     }
-    void press(const std::string& name) {
-        auto at = content::resolveWidgetPoint(*rt, "button:" + name);
-        ASSERT_TRUE(at) << name << " is not shown";
-        rt->input().feedPointer(*at);
-        rt->input().feedButton(0, true);
-        frames(1);
-        rt->input().feedButton(0, false);
-        frames(2);
-    }
+    void press(const std::string& name) { testsupport::pressControl(*rt, name); }
     void back() {
         rt->input().feedKey(platform::Key::Back, true);
         frames(1);

@@ -22,6 +22,7 @@
 #include "state/play_monitor.h"
 #include "state/prefs_keys.h"
 #include "water/visuals.h"
+#include "support/report_fields.h"
 
 namespace {
 
@@ -44,13 +45,9 @@ protected:
     void frames(int n) {
         for (int i = 0; i < n; ++i) rt.frame(1.0f / 60.0f);
     }
-    // The value of a key in the report's one-line JSON object (numbers and booleans only).
-    std::string field(const std::string& report, const std::string& key) {
-        auto at = report.find("\"" + key + "\":");
-        if (at == std::string::npos) return "<missing>";
-        at += key.size() + 3;
-        auto end = report.find_first_of(",}", at);
-        return report.substr(at, end - at);
+    // The value of a key in the report's one-line JSON object.
+    static std::string field(const std::string& report, const std::string& key) {
+        return testsupport::reportValue(report, key);
     }
 
     platform::Runtime rt;

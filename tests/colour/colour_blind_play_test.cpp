@@ -6,37 +6,18 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include <unistd.h>
 
 #include "support/run_program.h"
+#include "support/report_fields.h"
 
 namespace {
 
-std::string field(const std::string& report, const std::string& key) {
-    auto at = report.find("\"" + key + "\":");
-    if (at == std::string::npos) return "<missing>";
-    at += key.size() + 3;
-    std::string v = report.substr(at, report.find_first_of(",}", at) - at);
-    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-    return v;
-}
+constexpr auto field = testsupport::reportText;
 
-std::map<int, std::string> goldenHashes() {
-    std::map<int, std::string> out;
-    std::ifstream in(ACEQUIA_GOLDEN);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        int level;
-        std::string hash;
-        if (fields >> level >> hash) out[level] = hash;
-    }
-    return out;
-}
+std::map<int, std::string> goldenHashes() { return testsupport::readGoldenHashes(ACEQUIA_GOLDEN); }
 
 TEST(ColourBlindPlay, EachProofBoardEndsInItsStoredHashWithTheSettingOn) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() /

@@ -12,6 +12,7 @@
 
 #include "platform/prefs.h"
 #include "support/run_program.h"
+#include "support/report_fields.h"
 
 namespace fs = std::filesystem;
 
@@ -21,12 +22,7 @@ testsupport::ProgramResult runAcequia(const std::string& args) {
     return testsupport::runProgram(std::string(ACEQUIA_EXE) + " " + args);
 }
 
-std::string field(const std::string& report, const std::string& key) {
-    auto at = report.find("\"" + key + "\":");
-    if (at == std::string::npos) return "<missing>";
-    at += key.size() + 3;
-    return report.substr(at, report.find_first_of(",}", at) - at);
-}
+constexpr auto field = testsupport::reportValue;
 
 std::string readText(const fs::path& p) {
     std::ifstream in(p);

@@ -20,6 +20,7 @@
 #include "state/level_state.h"
 #include "state/play_monitor.h"
 #include "state/prefs_keys.h"
+#include "support/press_control.h"
 
 namespace {
 
@@ -53,15 +54,7 @@ protected:
         ASSERT_TRUE(content::startGame(*rt, level, false, &why)) << why;
     }
     // Presses and releases the control named `name` with the pointer, as a player would.
-    void press(const std::string& name) {
-        auto at = content::resolveWidgetPoint(*rt, "button:" + name);
-        ASSERT_TRUE(at) << name << " is not shown";
-        rt->input().feedPointer(*at);
-        rt->input().feedButton(0, true);
-        frames(1);
-        rt->input().feedButton(0, false);
-        frames(2);
-    }
+    void press(const std::string& name) { testsupport::pressControl(*rt, name); }
     std::string field(const std::string& key) {
         const std::string report = content::gameReport(*rt);
         auto at = report.find("\"" + key + "\":");

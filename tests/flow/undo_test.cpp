@@ -24,6 +24,7 @@
 #include "platform/prefs.h"
 #include "platform/runtime.h"
 #include "state/play_monitor.h"
+#include "support/press_control.h"
 
 namespace {
 
@@ -142,15 +143,7 @@ protected:
         for (int i = 0; i < 600 && (board::BlockMovment::MoviendoBloque || undo().replaying()); ++i) frames(1);
         frames(45);
     }
-    void press(const std::string& control) {
-        auto at = content::resolveWidgetPoint(*rt, "button:" + control);
-        ASSERT_TRUE(at) << control << " is not shown";
-        rt->input().feedPointer(*at);
-        rt->input().feedButton(0, true);
-        frames(1);
-        rt->input().feedButton(0, false);
-        frames(2);
-    }
+    void press(const std::string& control) { testsupport::pressControl(*rt, control); }
     // Where the pieces stand, as a sorted list (what undo must bring back).
     std::vector<std::string> places() {
         std::vector<std::string> out;

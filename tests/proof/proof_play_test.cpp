@@ -3,12 +3,11 @@
 // reports the board.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "support/run_program.h"
+#include "support/report_fields.h"
 
 namespace {
 
@@ -16,30 +15,10 @@ testsupport::ProgramResult runAcequia(const std::string& args) {
     return testsupport::runProgram(std::string(ACEQUIA_EXE) + " " + args);
 }
 
-// The value of a key in the report's one-line JSON object (numbers, booleans and plain strings).
-std::string field(const std::string& report, const std::string& key) {
-    auto at = report.find("\"" + key + "\":");
-    if (at == std::string::npos) return "<missing>";
-    at += key.size() + 3;
-    std::string v = report.substr(at, report.find_first_of(",}", at) - at);
-    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-    return v;
-}
+constexpr auto field = testsupport::reportText;
 
-// The stored board hash of each proof board (tests/proof/golden_hashes.txt: "level hash" lines).
-std::map<int, std::string> goldenHashes() {
-    std::map<int, std::string> out;
-    std::ifstream in(ACEQUIA_GOLDEN);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        int level;
-        std::string hash;
-        if (fields >> level >> hash) out[level] = hash;
-    }
-    return out;
-}
+// The stored board hash of each proof board.
+std::map<int, std::string> goldenHashes() { return testsupport::readGoldenHashes(ACEQUIA_GOLDEN); }
 
 struct Board {
     int level, goals;

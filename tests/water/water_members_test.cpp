@@ -461,22 +461,25 @@ TEST(WaterGoal, OutletsAlongTheFlowFirstThenAcrossIt) {
     EXPECT_FALSE(Board::outlet(g, 1)->activeSelf());
 }
 
+// Water of colour `tag` loose on the water layer, parked off the board until a test moves it
+// onto an inlet.
+Node& looseWater(Board& b, const char* tag) {
+    Node& n = b.rt.createNode(tag);
+    n.add<platform::SphereVolume>().isTrigger = true;
+    n.setLayer(water::objetoLayer());
+    n.setTag(tag);
+    n.setPosition({200, 0, 200});
+    return n;
+}
+
 // A second colour that touches a filling goal inlet and leaves before the meeting is due leaves
 // no meeting clone behind and does not mark the inlet wet again.
 TEST(WaterGoal, ALateMeetingAfterTheSecondColourLeftDoesNothing) {
     Board b;
     Node& g = b.goal(20, 0, 0, 0, 1, {1, 3});  // any colour, no jet
     b.frames(2);
-    auto sphere = [&](const char* tag) -> Node& {
-        Node& n = b.rt.createNode(tag);
-        n.add<platform::SphereVolume>().isTrigger = true;
-        n.setLayer(water::objetoLayer());
-        n.setTag(tag);
-        n.setPosition({200, 0, 200});
-        return n;
-    };
-    Node& one = sphere("color1");
-    Node& two = sphere("color2");
+    Node& one = looseWater(b, "color1");
+    Node& two = looseWater(b, "color2");
     auto* in3 = Board::inlet<water::FuenteTest3>(g, 3);
     one.setPosition(Board::inletNode(g, 3)->position());
     b.frames(2);
@@ -501,16 +504,8 @@ TEST(WaterGoal, AnInletWhoseLastArrivalWasRefusedIgnoresTheEndOfOverlaps) {
     Node& g = b.goal(20, 0, 0, 2, 3, {1, 3});
     b.frames(2);
     Vec3 at = Board::inletNode(g, 1)->position();
-    auto sphere = [&](const char* tag) -> Node& {
-        Node& n = b.rt.createNode(tag);
-        n.add<platform::SphereVolume>().isTrigger = true;
-        n.setLayer(water::objetoLayer());
-        n.setTag(tag);
-        n.setPosition({200, 0, 200});
-        return n;
-    };
-    Node& two = sphere("color2");
-    Node& one = sphere("color1");
+    Node& two = looseWater(b, "color2");
+    Node& one = looseWater(b, "color1");
     auto* in = Board::inlet<water::FuenteTest3>(g, 1);
     two.setPosition(at);
     b.frames(2);

@@ -8,6 +8,7 @@
 
 #include "puzzle/curriculum.h"
 #include "support/run_program.h"
+#include "support/report_fields.h"
 
 namespace {
 
@@ -15,12 +16,7 @@ testsupport::ProgramResult run(const std::string& program, const std::string& ar
     return testsupport::runProgram(program + " " + args);
 }
 
-std::string field(const std::string& report, const std::string& key) {
-    auto at = report.find("\"" + key + "\":");
-    if (at == std::string::npos) return "<missing>";
-    at += key.size() + 3;
-    return report.substr(at, report.find_first_of(",}", at) - at);
-}
+constexpr auto field = testsupport::reportValue;
 
 class WorldChunk : public ::testing::TestWithParam<int> {};
 

@@ -91,26 +91,26 @@ std::optional<puzzle::Board> storedSolution(const std::string& file) {
 // such order is found or the end is not solved.
 std::optional<std::vector<puzzle::Move>> storedMoves(const puzzle::Board& start, const puzzle::Board& solution) {
     if (start.pieces.size() != solution.pieces.size()) return std::nullopt;
-    std::vector<int> todo;
+    std::vector<int> pending;
     for (std::size_t i = 0; i < start.pieces.size(); ++i) {
         const puzzle::Piece &a = start.pieces[i], &b = solution.pieces[i];
         if (a.name != b.name) return std::nullopt;
         if (a.col != b.col || a.row != b.row || a.level != b.level) {
             if (!a.movable) return std::nullopt;
-            todo.push_back(static_cast<int>(i));
+            pending.push_back(static_cast<int>(i));
         }
     }
     puzzle::Board board = start;
     std::vector<puzzle::Move> out;
-    while (!todo.empty()) {
+    while (!pending.empty()) {
         bool moved = false;
-        for (auto it = todo.begin(); it != todo.end() && !moved; ++it) {
+        for (auto it = pending.begin(); it != pending.end() && !moved; ++it) {
             const puzzle::Piece& to = solution.pieces[static_cast<std::size_t>(*it)];
             for (const puzzle::Move& m : puzzle::legalMoves(board)) {
                 if (m.piece != *it || m.toCol != to.col || m.toRow != to.row || m.toLevel != to.level) continue;
                 puzzle::apply(board, m);
                 out.push_back(m);
-                todo.erase(it);
+                pending.erase(it);
                 moved = true;
                 break;
             }
