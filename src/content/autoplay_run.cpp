@@ -83,26 +83,18 @@ DragOutcome drag(platform::Runtime& rt, float dt, Node& block, const board::Plan
     if (!release) return DragOutcome::NoRelease;
 
     platform::InputScript script;
-    platform::ScriptAction a{};
-    a.kind = platform::ScriptAction::Press;
-    a.a.at = *press;
-    script.add(a);
-    a = {};
-    a.kind = platform::ScriptAction::WaitFrames;
-    a.frames = 2;
-    script.add(a);
-    a = {};
-    a.kind = platform::ScriptAction::Move;
-    a.a.at = *release;
-    a.frames = kCarryFrames;
-    script.add(a);
-    a = {};
-    a.kind = platform::ScriptAction::WaitFrames;
-    a.frames = 4;
-    script.add(a);
-    a = {};
-    a.kind = platform::ScriptAction::Release;
-    script.add(a);
+    auto add = [&script](platform::ScriptAction::Kind kind, platform::Vec2 at, int frames) {
+        platform::ScriptAction a{};
+        a.kind = kind;
+        a.a.at = at;
+        a.frames = frames;
+        script.add(a);
+    };
+    add(platform::ScriptAction::Press, *press, 1);
+    add(platform::ScriptAction::WaitFrames, {}, 2);
+    add(platform::ScriptAction::Move, *release, kCarryFrames);
+    add(platform::ScriptAction::WaitFrames, {}, 4);
+    add(platform::ScriptAction::Release, {}, 1);
     rt.setScript(&script);
     int guard = 0;
     while (!script.finished() && guard++ < 1000) runFrames(rt, dt, 1, frames);
