@@ -36,18 +36,25 @@ public:
     void onFrame() override {
         if (!history) return;
         int moves = history->history.moves();
-        std::string c = "MOVES " + std::to_string(moves);
-        if (count && count->text != c) count->text = c;
+        if (moves != shownMoves_) {
+            shownMoves_ = moves;
+            setText(count, "MOVES " + std::to_string(moves));
+        }
         bool hasNotice = !history->notice.empty();
         if (noticeBox && noticeBox->activeSelf() != hasNotice) noticeBox->setActive(hasNotice);
-        if (notice && notice->text != history->notice) notice->text = history->notice;
+        setText(notice, history->notice);
         dim(undo, history->refusal(false).empty());
         dim(redo, history->refusal(true).empty());
-        if (summary) summary->text = summaryText(moves);
-        if (mark) mark->text = history->completedPerfect ? "PERFECT!" : history->completedNewBest ? "NEW BEST!" : "";
+        if (summary) setText(summary, summaryText(moves));
+        setText(mark, history->completedPerfect ? "PERFECT!" : history->completedNewBest ? "NEW BEST!" : "");
     }
 
 private:
+    int shownMoves_ = -1;
+
+    static void setText(platform::Text* t, const std::string& text) {
+        if (t && t->text != text) t->text = text;
+    }
     // A control that would refuse looks faded, but still answers a press with the reason.
     static void dim(platform::Button* b, bool live) {
         if (!b) return;
